@@ -1,0 +1,58 @@
+# The two commands at the top of the README: `make run` and `make test`. Both install what they need.
+JOBS       ?= $(shell nproc)
+BUILD      ?= build
+ASAN_BUILD ?= build-asan
+TSAN_BUILD ?= build-tsan
+CMAKE_GEN  := -G Ninja
+XVFB       := xvfb-run -a -s "-screen 0 1920x1080x24"
+# Newer kernels randomise mmap more than gcc 12's ThreadSanitizer accepts.
+NO_ASLR    := setarch $(shell uname -m) -R
+
+.PHONY: all deps deps-bench configure build test test-main test-asan test-tsan run install bench clean
+
+all: build
+
+deps:
+	@scripts/install-deps.sh build
+
+deps-bench:
+	@scripts/install-deps.sh bench
+
+configure: deps
+	cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release
+
+build: configure
+	cmake --build $(BUILD) -j $(JOBS)
+
+test: test-main test-asan test-tsan
+
+test-main: build
+	cd $(BUILD) && $(XVFB) ctest -j $(JOBS) --output-on-failure --timeout 900
+
+# Hostile input, odd block lengths and the audio path under AddressSanitizer and UBSan.
+test-asan: deps
+	cmake -S . -B $(ASAN_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANE_SANITIZER=address
+	cmake --build $(ASAN_BUILD) -j $(JOBS) --target framework_tests engine_tests
+	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=0 $(XVFB) ctest -j $(JOBS) --output-on-failure \
+	    --timeout 1800 -L 'framework|engine'
+
+# Tests whose suite name contains "Concurrency" run threads against the audio thread.
+test-tsan: deps
+	cmake -S . -B $(TSAN_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANE_SANITIZER=thread
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target framework_tests engine_tests
+	cd $(TSAN_BUILD) && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" $(NO_ASLR) $(XVFB) \
+	    ctest -j $(JOBS) --output-on-failure --timeout 1800 -R Concurrency --no-tests=ignore
+
+install: build
+	scripts/install-plugin.sh $(BUILD)
+
+run: install
+	scripts/run-standalone.sh $(BUILD)
+
+bench: deps-bench
+	cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DORVANE_BUILD_BENCH=ON
+	cmake --build $(BUILD) -j $(JOBS)
+	scripts/run-benchmarks.sh $(BUILD)
+
+clean:
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD)

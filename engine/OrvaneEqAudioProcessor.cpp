@@ -1,0 +1,104 @@
+#include "OrvaneEqAudioProcessor.h"
+
+#include "OnOffParameter.h"
+
+juce::AudioProcessor::BusesProperties OrvaneEqAudioProcessor::makeBuses()
+{
+    return BusesProperties()
+        .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+        .withOutput ("Output", juce::AudioChannelSet::stereo(), true);
+}
+
+OrvaneEqAudioProcessor::OrvaneEqAudioProcessor()
+    : orvane::RynAudioProcessor (makeBuses())
+{
+    pluginState.productFolderName = "DezazodIZ";
+    pluginState.productFolder = pluginState.makerFolder.getChildFile (pluginState.productFolderName);
+    pluginState.presetsFolder = pluginState.productFolder.getChildFile ("Presets");
+    pluginState.presetExtension = "dynEQ";
+
+    for (auto* parameter : pluginState.getParameters())
+        parameter->doubleClickReset = false;
+
+    // Registered last, so that it is host parameter 161 whatever the engine registers before it.
+    pluginState.addParameter (new orvane::OnOffParameter ("bypass", "Bypass", 0.0f, 0.0f, 1.0f, 0.0f, 1.0f));
+    pluginState.addParameterCallback ("bypass", [this] (float value)
+    {
+        processingEnabled.store (value == 0.0f, std::memory_order_relaxed);
+    });
+}
+
+OrvaneEqAudioProcessor::~OrvaneEqAudioProcessor() = default;
+
+const juce::String OrvaneEqAudioProcessor::getName() const
+{
+    return "Orvane Dynamic EQ";
+}
+
+void OrvaneEqAudioProcessor::prepareToPlay (double, int)
+{
+}
+
+void OrvaneEqAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    if (! (getSampleRate() > 0.0) || ! processingEnabled.load (std::memory_order_relaxed))
+        return;
+
+    const int numSamples = buffer.getNumSamples();
+    const int numChannels = buffer.getNumChannels();
+
+    if (numChannels == 2)
+    {
+        processStereo (buffer.getWritePointer (0), buffer.getWritePointer (1), numSamples);
+    }
+    else if (numChannels == 1)
+    {
+        // The mono road needs a right channel; longer blocks go through the scratch in pieces.
+        auto* mono = buffer.getWritePointer (0);
+        for (int start = 0; start < numSamples; start += monoScratchSize)
+        {
+            const int n = juce::jmin (monoScratchSize, numSamples - start);
+            std::copy (mono + start, mono + start + n, monoScratch.begin());
+            processStereo (mono + start, monoScratch.data(), n);
+        }
+    }
+    else
+    {
+        return;
+    }
+}
+
+void OrvaneEqAudioProcessor::processStereo (float*, float*, int)
+{
+}
+
+juce::AudioProcessorEditor* OrvaneEqAudioProcessor::createEditor()
+{
+    return new juce::GenericAudioProcessorEditor (*this);
+}
+
+bool OrvaneEqAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto out = layouts.getMainOutputChannelSet();
+    if (out != juce::AudioChannelSet::mono() && out != juce::AudioChannelSet::stereo())
+        return false;
+
+    return layouts.getMainInputChannelSet() == out;
+}
+
+void OrvaneEqAudioProcessor::pauseProcessing()
+{
+    pushSuspension();
+}
+
+void OrvaneEqAudioProcessor::resumeProcessing()
+{
+    popSuspension();
+}
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new OrvaneEqAudioProcessor();
+}

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building, testing and benchmarking need, when any is missing.
+# Usage: scripts/install-deps.sh [build|bench]
+set -euo pipefail
+
+packages=(
+    g++ cmake ninja-build pkg-config make
+    juce-modules-source
+    zlib1g-dev libpng-dev libjpeg-dev libfreetype-dev libasound2-dev
+    libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev libxcomposite-dev
+    libgtest-dev libgmock-dev
+    xvfb xauth fonts-dejavu-core
+)
+if [ "${1:-build}" = "bench" ]; then
+    packages+=(libbenchmark-dev lsp-plugins-lv2 zam-plugins)
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+        missing+=("$p")
+    fi
+done
+
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+if [ "$(id -u)" -ne 0 ]; then
+    echo "Missing packages. Run this once as root, then try again:" >&2
+    echo "  apt-get update && apt-get install -y --no-install-recommends ${missing[*]}" >&2
+    exit 1
+fi
+
+echo "Installing: ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+apt-get update -q
+apt-get install -y -q --no-install-recommends "${missing[@]}"
