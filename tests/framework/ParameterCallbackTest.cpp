@@ -1,0 +1,165 @@
+#include "MessagePump.h"
+#include "RynAudioParameter.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+using namespace orvane;
+
+namespace
+{
+struct RecordingListener : RynAudioParameter::Listener
+{
+    void parameterValueChanged (RynAudioParameter* p) override { seen.push_back (p->getValue()); }
+    std::vector<float> seen;
+};
+
+void runPendingMessages()
+{
+    orvane::test::pumpMessages();
+}
+
+class ParameterCallbacks : public testing::Test
+{
+protected:
+    RynAudioParameter parameter { "freq", "Freq", 100.0f, 0.0f, 200.0f, 0.0f, 1.0f };
+    std::vector<float> received;
+
+    void attach()
+    {
+        parameter.addValueCallback ([this] (float v) { received.push_back (v); });
+    }
+};
+
+TEST_F (ParameterCallbacks, RunInOrderWithTheRealValue)
+{
+    std::vector<int> order;
+    parameter.addValueCallback ([&] (float) { order.push_back (1); });
+    parameter.addValueCallback ([&] (float) { order.push_back (2); });
+    attach();
+
+    parameter.setValue (0.25f);
+    EXPECT_EQ (order, (std::vector<int> { 1, 2 }));
+    ASSERT_EQ (received.size(), 1u);
+    EXPECT_FLOAT_EQ (received[0], 50.0f);
+}
+
+TEST_F (ParameterCallbacks, SameValueAgainDoesNothing)
+{
+    attach();
+    parameter.setValue (0.5f); // the default, already stored
+    EXPECT_TRUE (received.empty());
+    EXPECT_FALSE (parameter.isChanging());
+}
+
+TEST_F (ParameterCallbacks, OutOfRangeValuesReachCallbacksClamped)
+{
+    attach();
+    parameter.setValue (1.5f);
+    parameter.setValue (-1.0f);
+    EXPECT_EQ (received, (std::vector<float> { 200.0f, 0.0f }));
+}
+
+TEST_F (ParameterCallbacks, NaNIsStoredAndPassedOn)
+{
+    attach();
+    parameter.setValue (std::nanf (""));
+    EXPECT_TRUE (std::isnan (parameter.getValue()));
+    ASSERT_EQ (received.size(), 1u);
+    // A NaN never equals the stored value, so it is never mistaken for "unchanged".
+    parameter.setValue (std::nanf (""));
+    EXPECT_EQ (received.size(), 2u);
+}
+
+TEST (ParameterListeners, AddingCallsAtOnceEvenWhenAlreadyPresent)
+{
+    RynAudioParameter p { "x", "X", 0.0f, 0.0f, 1.0f, 0.0f, 1.0f };
+    RecordingListener l;
+    p.addListener (&l);
+    p.addListener (&l);
+    EXPECT_EQ (l.seen.size(), 2u);
+
+    runPendingMessages();
+    l.seen.clear();
+    p.setValue (0.3f);
+    runPendingMessages();
+    EXPECT_EQ (l.seen.size(), 1u) << "a listener added twice must be called once per update";
+    p.removeListener (&l);
+}
+
+TEST (ParameterListeners, ABurstOfChangesGivesOneAsynchronousUpdate)
+{
+    RynAudioParameter p { "x", "X", 0.0f, 0.0f, 1.0f, 0.0f, 1.0f };
+    RecordingListener a, b;
+    p.addListener (&a);
+    p.addListener (&b);
+    a.seen.clear();
+    b.seen.clear();
+
+    int callbacks = 0;
+    p.addValueCallback ([&] (float) { ++callbacks; });
+    p.setValue (0.2f);
+    p.setValue (0.7f);
+    EXPECT_EQ (callbacks, 2);
+    EXPECT_TRUE (a.seen.empty()) << "listeners hear of changes on the message thread, later";
+
+    runPendingMessages();
+    EXPECT_EQ (a.seen, (std::vector<float> { 0.7f }));
+    EXPECT_EQ (b.seen, (std::vector<float> { 0.7f }));
+    EXPECT_FALSE (p.isChanging());
+
+    p.removeListener (&a);
+    p.setValue (0.1f);
+    runPendingMessages();
+    EXPECT_EQ (a.seen.size(), 1u);
+    EXPECT_EQ (b.seen.size(), 2u);
+    p.removeListener (&b);
+}
+
+TEST (ParameterListeners, ListenerMayRemoveItselfDuringTheCall)
+{
+    RynAudioParameter p { "x", "X", 0.0f, 0.0f, 1.0f, 0.0f, 1.0f };
+    struct SelfRemoving : RynAudioParameter::Listener
+    {
+        RynAudioParameter* owner = nullptr;
+        int calls = 0;
+        void parameterValueChanged (RynAudioParameter*) override
+        {
+            if (++calls > 1)
+                owner->removeListener (this);
+        }
+    } l;
+    l.owner = &p;
+    RecordingListener other;
+    p.addListener (&other);
+    p.addListener (&l);
+    p.setValue (0.4f);
+    runPendingMessages();
+    p.setValue (0.6f);
+    runPendingMessages();
+    EXPECT_EQ (l.calls, 2);
+    EXPECT_EQ (other.seen.size(), 3u);
+    p.removeListener (&other);
+}
+
+TEST (ParameterNotify, SetsFromARealValueAndTellsTheHost)
+{
+    struct HostSide : juce::AudioProcessorParameter::Listener
+    {
+        void parameterValueChanged (int, float v) override { values.push_back (v); }
+        void parameterGestureChanged (int, bool) override { ++gestures; }
+        std::vector<float> values;
+        int gestures = 0;
+    } host;
+
+    RynAudioParameter p { "x", "X", 0.0f, 0.0f, 10.0f, 0.0f, 1.0f };
+    p.juce::AudioProcessorParameter::addListener (&host);
+    setParameterValueAndNotify (p, 2.5f);
+    EXPECT_FLOAT_EQ (p.getValue(), 0.25f);
+    EXPECT_EQ (host.values, (std::vector<float> { 0.25f }));
+    EXPECT_EQ (host.gestures, 0);
+    p.juce::AudioProcessorParameter::removeListener (&host);
+}
+} // namespace
