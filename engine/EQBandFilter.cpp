@@ -1,0 +1,332 @@
+#include "EQBandFilter.h"
+
+#include "DesignLimits.h"
+
+#include <juce_core/juce_core.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+using orvane::dsp::ButterworthDesign;
+using orvane::dsp::DesignLimits;
+
+namespace
+{
+// Gains beyond this are not music; holding them here keeps every coefficient set finite.
+constexpr double maxAbsGainDb = 150.0;
+// Keeps alpha = sin (w) / (2Q) finite for any Q written into the filter.
+constexpr double minQ = 0.01;
+
+double limitGain (double db) noexcept
+{
+    return std::fmin (std::fmax (db, -maxAbsGainDb), maxAbsGainDb);
+}
+
+/** 2^p from the exponent bits: a rational fit of 2^z on the fraction, relative error below 5e-5. */
+double pow2Fast (double p) noexcept
+{
+    p = std::clamp (p, -1022.0, 1023.0);
+    const double w = std::floor (p);
+    const double z = p - w;
+    const double v = 4503599627370496.0
+                   * ((w + 1023.0) + (-0.4901322741061449 * z + (27.728333711624146 / (4.8425778448581696 - z) - 5.725942015647888)));
+    const auto bits = (std::int64_t) v;
+    double result;
+    std::memcpy (&result, &bits, sizeof (result));
+    return result;
+}
+
+ButterworthDesign::Kind kindOf (int type) noexcept
+{
+    return type == EQBandFilter::lowPass ? ButterworthDesign::Kind::lowPass : ButterworthDesign::Kind::highPass;
+}
+
+bool isCutType (int type) noexcept
+{
+    return type == EQBandFilter::lowPass || type == EQBandFilter::highPass;
+}
+} // namespace
+
+EQBandFilter::EQBandFilter()
+{
+    bandPassDesign.setParameters ({ 44100.0, bandPassOrder, 500.0, 100.0 });
+}
+
+double EQBandFilter::coefficientSampleRate() const noexcept
+{
+    // Whole hertz, as the coefficient maths has always used; an unusable rate falls back to 44.1 kHz.
+    const double whole = std::trunc (sampleRate);
+    return (whole >= 1.0 && whole < 4294967296.0) ? whole : 44100.0;
+}
+
+void EQBandFilter::designCascade (Section* target, int numSections) noexcept
+{
+    orvane::dsp::Biquad designed[ButterworthDesign::maxSections];
+    ButterworthDesign::designSections (kindOf (type), 2 * numSections, frequency, coefficientSampleRate(), designed);
+    for (int j = 0; j < numSections; ++j)
+    {
+        Section& s = target[j];
+        s.b0 = designed[j].b0;
+        s.b1 = designed[j].b1;
+        s.b2 = designed[j].b2;
+        s.a0 = 1.0;
+        s.a1 = designed[j].a1;
+        s.a2 = designed[j].a2;
+    }
+}
+
+void EQBandFilter::updateCoefficients() noexcept
+{
+    const double fs = coefficientSampleRate();
+
+    if (type == bandPass)
+    {
+        const double bandwidth = frequency / std::fmax (2.0 * q, 1.0);
+        using Id = orvane::dsp::BesselBandPass::ParameterId;
+        bandPassDesign.setParameter (Id::sampleRate, fs);
+        bandPassDesign.setParameter (Id::centreFrequency, frequency);
+        bandPassDesign.setParameter (Id::bandwidth, bandwidth);
+        bandPassDesign.reset();
+        return;
+    }
+
+    if (isCutType (type))
+    {
+        auto& design = type == lowPass ? lowPassDesign : highPassDesign;
+        design.setup (fs, 2 * order, frequency);
+        for (int j = 0; j < order; ++j)
+        {
+            const auto& d = design.getSection (j);
+            Section& s = sections[j];
+            s.b0 = d.b0;
+            s.b1 = d.b1;
+            s.b2 = d.b2;
+            s.a0 = 1.0;
+            s.a1 = d.a1;
+            s.a2 = d.a2;
+        }
+
+        // The cascade being faded out keeps its own order's design at the new settings.
+        if (fadeActive && fadeFromOrder > 0)
+            designCascade (fadeSections, fadeFromOrder);
+
+        const Section& first = sections[0];
+        coefficients[0] = first.b0;
+        coefficients[1] = first.b1;
+        coefficients[2] = first.b2;
+        coefficients[3] = 1.0;
+        coefficients[4] = first.a1;
+        coefficients[5] = first.a2;
+        return;
+    }
+
+    const double w = 2.0 * M_PI * DesignLimits::limitFrequency (frequency, fs) / fs;
+    const double s = std::sin (w);
+    const double c = std::cos (w);
+    const double a = std::pow (10.0, limitGain (gainDb) / 40.0);
+
+    double b0 = 1.0, b1 = 0.0, b2 = 0.0, a0 = 1.0, a1 = 0.0, a2 = 0.0;
+
+    if (type == lowShelf || type == highShelf)
+    {
+        double shelfQ = q - 0.25;
+        if (! (shelfQ >= 0.25)) // also a Q that is not a number
+            shelfQ = 0.25;
+        const double alpha = s / (2.0 * shelfQ);
+        const double beta = 2.0 * std::sqrt (a) * alpha;
+
+        if (type == lowShelf)
+        {
+            b0 = a * ((a + 1.0) - (a - 1.0) * c + beta);
+            b1 = 2.0 * a * ((a - 1.0) - (a + 1.0) * c);
+            b2 = a * ((a + 1.0) - (a - 1.0) * c - beta);
+            a0 = (a + 1.0) + (a - 1.0) * c + beta;
+            a1 = -2.0 * ((a - 1.0) + (a + 1.0) * c);
+            a2 = (a + 1.0) + (a - 1.0) * c - beta;
+        }
+        else
+        {
+            b0 = a * ((a + 1.0) + (a - 1.0) * c + beta);
+            b1 = -2.0 * a * ((a - 1.0) + (a + 1.0) * c);
+            b2 = a * ((a + 1.0) + (a - 1.0) * c - beta);
+            a0 = (a + 1.0) - (a - 1.0) * c + beta;
+            a1 = 2.0 * ((a - 1.0) - (a + 1.0) * c);
+            a2 = (a + 1.0) - (a - 1.0) * c - beta;
+        }
+    }
+    else if (type == peak)
+    {
+        const double alpha = s / (2.0 * std::fmax (q, minQ));
+        b0 = 1.0 + alpha * a;
+        b1 = -2.0 * c;
+        b2 = 1.0 - alpha * a;
+        a0 = 1.0 + alpha / a;
+        a1 = -2.0 * c;
+        a2 = 1.0 - alpha / a;
+    }
+    else
+    {
+        return; // no filter type with this code: the coefficient set stays as it was
+    }
+
+    coefficients[0] = b0 / a0;
+    coefficients[1] = b1 / a0;
+    coefficients[2] = b2 / a0;
+    coefficients[3] = 1.0;
+    coefficients[4] = a1 / a0;
+    coefficients[5] = a2 / a0;
+}
+
+void EQBandFilter::setOrder (int numSections) noexcept
+{
+    const int n = std::clamp (numSections, 1, maxSections);
+    order = n;
+
+    if (previousOrder != n)
+    {
+        // The running cascade, coefficient sets and states, becomes the one faded out.
+        std::copy (std::begin (sections), std::end (sections), std::begin (fadeSections));
+        fadeAlpha = 0.0;
+        fadeCounter = 0;
+        fadeFromOrder = previousOrder;
+        fadeActive = true;
+    }
+
+    const double fs = coefficientSampleRate();
+    highPassDesign.setup (fs, 2 * n, frequency);
+    lowPassDesign.setup (fs, 2 * n, frequency);
+
+    if (isCutType (type))
+        updateCoefficients();
+
+    previousOrder = n;
+}
+
+void EQBandFilter::setSampleRate (double newSampleRate) noexcept
+{
+    if (! (std::isfinite (newSampleRate) && newSampleRate >= 1.0 && newSampleRate < 4294967296.0))
+        return;
+
+    sampleRate = newSampleRate;
+    updateCoefficients();
+    inverseSampleRate = 1.0 / sampleRate;
+    fadeLength = std::max (1, juce::roundToIntAccurate (0.06 * sampleRate));
+    fadeStep = (double) (1.0f / (float) fadeLength);
+}
+
+void EQBandFilter::reset() noexcept
+{
+    for (auto& s : sections)
+        s.leftS1 = s.leftS2 = s.rightS1 = s.rightS2 = 0.0;
+    std::fill (std::begin (biquadState), std::end (biquadState), 0.0);
+}
+
+void EQBandFilter::processStereoSample (Section& s, float& left, float& right) noexcept
+{
+    auto finiteOrZero = [] (double v) { return std::isfinite (v) ? v : 0.0; };
+
+    const double xl = left;
+    const double yl = s.b0 * xl + s.leftS1;
+    s.leftS1 = finiteOrZero (s.b1 * xl - s.a1 * yl + s.leftS2);
+    s.leftS2 = finiteOrZero (s.b2 * xl - s.a2 * yl);
+    left = (float) yl;
+
+    const double xr = right;
+    const double yr = s.b0 * xr + s.rightS1;
+    s.rightS1 = finiteOrZero (s.b1 * xr - s.a1 * yr + s.rightS2);
+    s.rightS2 = finiteOrZero (s.b2 * xr - s.a2 * yr);
+    right = (float) yr;
+}
+
+void EQBandFilter::processCascadeSample (float& left, float& right) noexcept
+{
+    if (! fadeActive)
+    {
+        for (int j = 0; j < order; ++j)
+            processStereoSample (sections[j], left, right);
+        return;
+    }
+
+    float oldL = left, oldR = right, newL = left, newR = right;
+    for (int j = 0; j < fadeFromOrder; ++j)
+        processStereoSample (fadeSections[j], oldL, oldR);
+    for (int j = 0; j < order; ++j)
+        processStereoSample (sections[j], newL, newR);
+
+    left = (float) ((double) newL * fadeAlpha + (double) oldL * (1.0 - fadeAlpha));
+    right = (float) ((double) newR * fadeAlpha + (double) oldR * (1.0 - fadeAlpha));
+
+    fadeAlpha += fadeStep;
+    if (++fadeCounter >= fadeLength)
+        fadeActive = false;
+}
+
+void EQBandFilter::processBiquadSample (float& left, float& right) noexcept
+{
+    const double b0 = coefficients[0], b1 = coefficients[1], b2 = coefficients[2];
+    const double a1 = coefficients[4], a2 = coefficients[5];
+
+    auto step = [&] (float& sample, double& s1, double& s2)
+    {
+        const double x = sample;
+        const double y = b0 * x + s1;
+        s1 = b1 * x - a1 * y + s2;
+        s2 = b2 * x - a2 * y;
+        if (! (std::isfinite (s1) && std::isfinite (s2)))
+            s1 = s2 = 0.0;
+        const float out = (float) y;
+        sample = std::isfinite (out) ? out : 0.0f;
+    };
+
+    step (left, biquadState[0], biquadState[1]);
+    step (right, biquadState[2], biquadState[3]);
+}
+
+void EQBandFilter::processBandPass (float* left, float* right, int numSamples) noexcept
+{
+    bandPassDesign.process (left, right, numSamples);
+}
+
+const float* EQBandFilter::getMagnitudeResponse (double minFrequency, double frequencyRatio, int numPoints) noexcept
+{
+    const int n = std::clamp (numPoints, 1, responseCapacity);
+    const double step = n > 1 ? std::log2 (frequencyRatio) / (n - 1) : 0.0;
+
+    const double b0 = coefficients[0], b1 = coefficients[1], b2 = coefficients[2];
+    const double a1 = coefficients[4], a2 = coefficients[5];
+
+    for (int k = 0; k < n; ++k)
+    {
+        const double f = minFrequency * pow2Fast (k * step);
+
+        if (type == lowPass || type == highPass || type == bandPass)
+        {
+            const double cycles = f * inverseSampleRate;
+            const auto h = type == lowPass    ? lowPassDesign.response (cycles)
+                         : type == highPass   ? highPassDesign.response (cycles)
+                                              : bandPassDesign.response (cycles);
+            response[k] = (float) (20.0 * std::log10 (std::hypot (h.real(), h.imag())));
+        }
+        else
+        {
+            // |H|^2 of the biquad written with p = 4 sin^2 (pi f / fs); sin from a rational fit.
+            const double x = M_PI * f * inverseSampleRate;
+            const double x2 = x * x;
+            const double sinX = x * (11511339840.0 - x2 * (1640635920.0 - x2 * (52785432.0 - x2 * 479249.0)))
+                              / (11511339840.0 + x2 * (277920720.0 + x2 * (3177720.0 + x2 * 18361.0)));
+            const double p = 4.0 * sinX * sinX;
+            const double num = b0 * b2 * p * p - (b0 * b1 + b1 * b2 + 4.0 * b0 * b2) * p + (b0 + b1 + b2) * (b0 + b1 + b2);
+            const double den = a2 * p * p - (a1 + a1 * a2 + 4.0 * a2) * p + (1.0 + a1 + a2) * (1.0 + a1 + a2);
+            response[k] = (float) (10.0 * std::log10 (num) - 10.0 * std::log10 (den));
+        }
+    }
+
+    return response;
+}
+
+int EQBandFilter::sectionsForSteepness (int steepnessValue) noexcept
+{
+    return std::clamp (steepnessValue, 1, maxSteepnessSections);
+}

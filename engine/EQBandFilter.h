@@ -1,0 +1,120 @@
+#pragma once
+
+#include "BesselBandPass.h"
+#include "ButterworthDesign.h"
+
+/** One equaliser filter of a band: its settings, the coefficient sets computed from them, the audio
+    paths (a cascade of second-order sections for the cut types, a single biquad for the peak and
+    shelf types, the Bessel band-pass for the detector) and the magnitude response the display draws.
+
+    Steepness. The steepness list item "NdB" (N = 12 v, v = 1..8) is the promise of a Butterworth
+    response of N dB per octave with -3 dB at the cutoff, that is a Butterworth low- or high-pass of
+    order 2v. The cascade realises it as v second-order sections, section k with the Butterworth
+    section Q 1 / (2 cos ((2k + 1) pi / (4v))), each section with its own coefficient set, taken from
+    the same design that getMagnitudeResponse draws, so what is heard is what is shown.
+    `order` and setOrder() count those sections: setOrder (v) gives a Butterworth of order 2v,
+    6 * 2v dB per octave. Values outside 1..maxSections are clamped, so the cascade can never run past
+    its ten sections. sectionsForSteepness() maps the steepness parameter's 1-based value to v;
+    values without a list item go to the nearest item (0 gives "12dB", 9 and above "96dB").
+
+    Threads. The object has one writer at a time: the audio thread owns the audio and detector
+    filters, the message thread owns the display and threshold copies it draws from. Nothing here is
+    atomic and nothing allocates after construction; updateCoefficients() is cheap enough to run for
+    every sample of a dynamic band. */
+class EQBandFilter
+{
+public:
+    enum FilterType
+    {
+        lowPass = 0,
+        highPass = 1,
+        lowShelf = 2,
+        highShelf = 3,
+        bandPass = 4,
+        peak = 6
+    };
+
+    /** One second-order section: its coefficient set (a0 kept at 1) and the transposed-direct-form-II
+        states of both channels. */
+    struct Section
+    {
+        double b0, b1, b2, a0, a1, a2;
+        double leftS1, leftS2, rightS1, rightS2;
+    };
+
+    static constexpr int maxSections = 10;
+    static constexpr int maxSteepnessSections = 8; // the "96dB" item
+    static constexpr int responseCapacity = 4096;
+    static constexpr int bandPassOrder = 6;
+
+    EQBandFilter();
+
+    /** Recomputes the coefficient sets (and the matching design) from type, frequency, q, gainDb,
+        sampleRate and order. Frequencies at or above Nyquist are held just below it inside the maths;
+        the settings themselves keep their values. For bandPass it hands sample rate, centre and
+        bandwidth (frequency / max (2q, 1)) to the band-pass design, which glides to them, and clears
+        the band-pass's channel states. */
+    void updateCoefficients() noexcept;
+
+    /** Number of cascade sections, clamped to 1..maxSections. A change starts (or restarts) a
+        crossfade of fadeLength samples from the current cascade to the new one, and designs the new
+        cascade's sections at once. */
+    void setOrder (int numSections) noexcept;
+
+    /** A sample rate that is not a positive finite number is ignored. Sets the crossfade length to
+        round (0.06 * sampleRate) samples. */
+    void setSampleRate (double newSampleRate) noexcept;
+
+    /** Clears the cascade's section states and the single biquad's state. The crossfade's old cascade,
+        the band-pass's state, the coefficient sets and the settings stay. */
+    void reset() noexcept;
+
+    /** One stereo sample through the cut cascade, crossfading while an order change runs. */
+    void processCascadeSample (float& left, float& right) noexcept;
+
+    /** One stereo sample through the single biquad (peak and shelves). A state that is no longer
+        finite is cleared, so the filter recovers by itself. */
+    void processBiquadSample (float& left, float& right) noexcept;
+
+    /** The detector: the band-pass design over two buffers in place. */
+    void processBandPass (float* left, float* right, int numSamples) noexcept;
+
+    /** One step of one section for a left and a right sample. States stay in double precision; one
+        that is not finite is set to 0. */
+    static void processStereoSample (Section& section, float& left, float& right) noexcept;
+
+    /** Fills response[0 .. numPoints - 1] with the response in dB at numPoints log-spaced frequencies
+        from minFrequency to minFrequency * frequencyRatio and returns it. numPoints is limited to
+        1..responseCapacity. The array is overwritten by the next call. */
+    const float* getMagnitudeResponse (double minFrequency, double frequencyRatio, int numPoints) noexcept;
+
+    /** Cascade sections for the steepness parameter's 1-based value (item "NdB" is value N / 12). */
+    static int sectionsForSteepness (int steepnessValue) noexcept;
+
+    int previousOrder = -1;
+    int fadeFromOrder = -1;
+    bool fadeActive = false;
+    double fadeAlpha = 0.0;
+    int fadeCounter = 0;
+    int fadeLength = 200;
+    double fadeStep = 0.005;
+    double inverseSampleRate = 1.0 / 44100.0;
+    int order = 1;
+    orvane::dsp::BesselBandPass bandPassDesign;
+    orvane::dsp::ButterworthDesign highPassDesign { orvane::dsp::ButterworthDesign::Kind::highPass };
+    orvane::dsp::ButterworthDesign lowPassDesign { orvane::dsp::ButterworthDesign::Kind::lowPass };
+    Section sections[maxSections] {};
+    Section fadeSections[maxSections] {};
+    float response[responseCapacity] {};
+    int type = peak;
+    double q = 1.0;
+    double frequency = 100.0;
+    double gainDb = 0.0;
+    double sampleRate = 44100.0;
+    double coefficients[6] {}; // b0, b1, b2, a0, a1, a2; a0 = 1 (for the cut types: the first section's)
+    double biquadState[4] {};  // left s1, left s2, right s1, right s2
+
+private:
+    double coefficientSampleRate() const noexcept;
+    void designCascade (Section* target, int numSections) noexcept;
+};
