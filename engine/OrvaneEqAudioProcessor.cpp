@@ -16,6 +16,8 @@ OrvaneEqAudioProcessor::OrvaneEqAudioProcessor()
     pluginState.productFolder = pluginState.makerFolder.getChildFile (pluginState.productFolderName);
     pluginState.presetsFolder = pluginState.productFolder.getChildFile ("Presets");
     pluginState.presetExtension = "dynEQ";
+    pluginState.createDataFolders();
+    pluginState.refreshPresetList();
 
     for (auto* parameter : pluginState.getParameters())
         parameter->doubleClickReset = false;

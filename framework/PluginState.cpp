@@ -1,5 +1,11 @@
 #include "PluginState.h"
 
+#include "FolderListing.h"
+#include "RynAudioProcessor.h"
+
+#include <cmath>
+#include <limits>
+
 namespace orvane
 {
 
@@ -17,6 +23,10 @@ PluginState::PluginState (juce::AudioProcessor& ownerProcessor)
 
 PluginState::~PluginState()
 {
+    // A dialog still open, or its answer still queued, must not reach a state that is gone.
+    masterReference.clear();
+    saveChooser.reset();
+
     // Registered parameters outlive the state (the processor base deletes them afterwards), so
     // they must stop pointing at it.
     for (auto* p : parameters)
@@ -80,6 +90,329 @@ RynAudioParameter* PluginState::findParameter (const juce::String& parameterID) 
             return p;
 
     return dummyParameter.get();
+}
+
+//==============================================================================
+StringProperty* PluginState::addStringProperty (const juce::String& name, const juce::String& value)
+{
+    const juce::ScopedLock sl (stateLock);
+    return stringProperties.add (new StringProperty (name, value));
+}
+
+StringProperty* PluginState::findStringProperty (const juce::String& name) const
+{
+    const juce::ScopedLock sl (stateLock);
+
+    for (auto* property : stringProperties)
+        if (property->getName() == name)
+            return property;
+
+    return nullptr;
+}
+
+void PluginState::setStringPropertyValue (const juce::String& name, const juce::String& value)
+{
+    const juce::ScopedLock sl (stateLock);
+
+    if (auto* property = findStringProperty (name))
+        property->setValue (value);
+    else
+        addStringProperty (name, value);
+}
+
+juce::String PluginState::getPresetName() const
+{
+    const juce::ScopedLock sl (stateLock);
+    return presetName;
+}
+
+juce::String PluginState::getBank() const
+{
+    const juce::ScopedLock sl (stateLock);
+    return bank;
+}
+
+//==============================================================================
+std::unique_ptr<juce::XmlElement> PluginState::createXml (bool forHost) const
+{
+    juce::ignoreUnused (forHost); // only the sample records write differently for the host
+
+    const juce::ScopedLock sl (stateLock);
+    auto state = std::make_unique<juce::XmlElement> ("PluginState");
+
+    // Sample records: their children come first of all.
+
+    if (presetName.isNotEmpty())
+        state->setAttribute ("preset", presetName);
+
+    if (bank.isNotEmpty())
+        state->setAttribute ("bank", bank);
+
+    state->setAttribute ("PresetVersion", presetVersion);
+
+    for (auto* p : parameters)
+        state->setAttribute (juce::Identifier (p->getParameterID()), (double) p->getValue());
+
+    // Envelope-shape records: their children go here.
+
+    for (auto* property : stringProperties)
+        state->setAttribute (property->getIdentifier(), property->getValue());
+
+    // Int-list attributes, then wavetable attributes and children, then the "Matrix" child go here,
+    // in this order.
+
+    appendSequencerPreset (*state);
+
+    // XML-provider children, then float-list attributes, then child-group children go here, in
+    // this order.
+
+    return state;
+}
+
+void PluginState::appendSequencerPreset (juce::XmlElement& state) const
+{
+    // The step sequencer as a product without a sequencer has it: no steps, construction values.
+    auto* sequencer = state.createNewChildElement ("SeqPreset");
+    sequencer->setAttribute ("Version", 2);
+    sequencer->setAttribute ("Seq", juce::String());
+    sequencer->setAttribute ("Speed", 0.0);
+    sequencer->setAttribute ("Steps", 16);
+    sequencer->setAttribute ("ArpMode", 0);
+    sequencer->setAttribute ("Name", "---");
+    sequencer->setAttribute ("Human", 0);
+}
+
+float PluginState::sanitiseNormalisedValue (double value, float fallback) noexcept
+{
+    if (! std::isfinite (value))
+        return fallback;
+
+    return (float) juce::jlimit (0.0, 1.0, value);
+}
+
+float PluginState::readParameterValue (const juce::XmlElement& state, const RynAudioParameter& parameter) const
+{
+    const auto& id = parameter.getParameterID();
+    const auto fallback = parameter.getDefaultValue();
+
+    auto value = state.hasAttribute (id)
+                   ? sanitiseNormalisedValue (state.getStringAttribute (id).getDoubleValue(), fallback)
+                   : fallback;
+
+    if (loadedPresetVersion < presetVersion)
+        if (auto* processor = dynamic_cast<RynAudioProcessor*> (&owner))
+            value = sanitiseNormalisedValue (processor->upgradeParameterValue (id, loadedPresetVersion, value), fallback);
+
+    return value;
+}
+
+void PluginState::loadFromXml (const juce::XmlElement* state, bool fromHost)
+{
+    juce::ignoreUnused (fromHost); // only the sample records read differently from the host
+
+    if (state == nullptr || ! state->getTagName().equalsIgnoreCase ("PluginState"))
+        return;
+
+    {
+        const juce::ScopedLock sl (stateLock);
+
+        listeners.call ([] (Listener& l) { l.aboutToLoadState(); });
+
+        presetName = state->getStringAttribute ("preset");
+        bank = state->getStringAttribute ("bank");
+        loadedPresetVersion = parseLeadingInt (state->getStringAttribute ("PresetVersion"));
+
+        // Envelope-shape records are read here.
+
+        for (auto* property : stringProperties)
+        {
+            const auto& name = property->getName();
+            property->setValue (state->hasAttribute (name) ? state->getStringAttribute (name)
+                                                           : property->getDefaultValue());
+            property->notifyListeners();
+        }
+
+        // Int-list records and the modulation matrix are read here.
+
+        for (auto* p : parameters)
+            p->setValue (readParameterValue (*state, *p));
+
+        // Sample records, the "SeqPreset" child (into the step sequencer), XML providers,
+        // wavetables, float lists and child groups are read here, in this order. This product has
+        // no step sequencer, so its "SeqPreset" child has nothing to go to.
+
+        listeners.call ([] (Listener& l) { l.stateLoadFinished(); });
+    }
+
+    owner.updateHostDisplay();
+}
+
+juce::File PluginState::makeFileNameWithExtension (const juce::String& path, const juce::String& extension)
+{
+    const auto lastDot = path.lastIndexOfChar ('.');
+    const auto base = lastDot > 0 ? path.substring (0, lastDot) : juce::String();
+    return juce::File (base + extension);
+}
+
+int PluginState::parseLeadingInt (const juce::String& text)
+{
+    auto p = text.getCharPointer();
+    while (juce::CharacterFunctions::isWhitespace (*p))
+        ++p;
+
+    bool negative = false;
+    if (*p == '-' || *p == '+')
+        negative = (p.getAndAdvance() == '-');
+
+    constexpr auto limit = (juce::int64) std::numeric_limits<int>::max() + 1;
+    juce::int64 magnitude = 0;
+
+    for (; *p >= '0' && *p <= '9'; ++p)
+        magnitude = juce::jmin (limit, magnitude * 10 + (*p - '0'));
+
+    const auto value = negative ? -magnitude : magnitude;
+    return (int) juce::jlimit ((juce::int64) std::numeric_limits<int>::min(),
+                               (juce::int64) std::numeric_limits<int>::max(), value);
+}
+
+//==============================================================================
+void PluginState::createDataFolders()
+{
+    for (const auto& folder : { productFolder, presetsFolder })
+        if (folder.getFullPathName().isNotEmpty() && ! folder.isDirectory())
+            folder.createDirectory(); // failure ignored: the instance works without its folders
+}
+
+void PluginState::refreshPresetList()
+{
+    const juce::ScopedLock sl (stateLock);
+    listFilesInFolder (presetsFolder, presetFiles, "*." + presetExtension, false);
+}
+
+bool PluginState::savePreset (const juce::File& file)
+{
+    const juce::ScopedLock sl (stateLock);
+
+    const auto previousName = presetName;
+    const auto previousBank = bank;
+    const auto previousFile = currentPresetFile;
+
+    presetName = file.getFileNameWithoutExtension();
+    bank = file.getParentDirectory().getFileName();
+    currentPresetFile = file.getFullPathName();
+
+    const auto state = createXml (false);
+
+    // JUCE writes a temporary file beside the target and moves it over the target only once the
+    // whole text is written, so a failure leaves the old file as it was.
+    if (file.getFullPathName().isNotEmpty() && ! file.isDirectory() && state->writeTo (file))
+    {
+        refreshPresetList();
+        currentPresetFile = file.getFullPathName();
+        return true;
+    }
+
+    presetName = previousName;
+    bank = previousBank;
+    currentPresetFile = previousFile;
+    return false;
+}
+
+juce::File PluginState::presetFileForChoice (const juce::File& chosen) const
+{
+    return chosen.withFileExtension (presetExtension);
+}
+
+juce::String PluginState::makeLegalPresetName (const juce::String& name)
+{
+    // Characters that a file system refuses or that would make the name a path.
+    static const juce::String refused ("/\\:*?\"<>|");
+
+    juce::String legal;
+    for (auto p = name.getCharPointer(); ! p.isEmpty();)
+    {
+        const auto c = p.getAndAdvance();
+        if (c >= 0x20 && c != 0x7f && ! refused.containsChar (c))
+            legal << juce::String::charToString (c);
+    }
+
+    // Leading dots would make "..", "." or a hidden file; trailing dots and blanks vanish on some
+    // file systems.
+    legal = legal.trim();
+    while (legal.startsWithChar ('.'))
+        legal = legal.substring (1).trimStart();
+    legal = legal.trimCharactersAtEnd (". ");
+
+    // Room for the extension within the usual 255-byte limit of a file name.
+    constexpr int maxNameBytes = 200;
+    while (legal.getNumBytesAsUTF8() > (size_t) maxNameBytes)
+        legal = legal.dropLastCharacters (1);
+
+    return legal.isEmpty() ? juce::String ("Untitled") : legal;
+}
+
+juce::File PluginState::presetFileForName (const juce::String& name) const
+{
+    return presetsFolder.getChildFile (makeLegalPresetName (name) + "." + presetExtension);
+}
+
+juce::String PluginState::savePresetViaFileChooser (SaveDialogCallback whenDone)
+{
+    const auto nameNow = getPresetName();
+
+    // One dialog at a time: a second click on Save while it is open changes nothing.
+    if (saveChooser == nullptr)
+        launchSaveDialog (presetFileForName (nameNow), std::move (whenDone));
+
+    return nameNow;
+}
+
+void PluginState::launchSaveDialog (const juce::File& initialFile, SaveDialogCallback whenDone)
+{
+    saveChooser = std::make_unique<juce::FileChooser> ("Save...", initialFile, "*." + presetExtension, true);
+
+    juce::WeakReference<PluginState> weakThis (this);
+    constexpr int flags = juce::FileBrowserComponent::saveMode
+                        | juce::FileBrowserComponent::canSelectFiles
+                        | juce::FileBrowserComponent::warnAboutOverwriting;
+
+    saveChooser->launchAsync (flags, [weakThis, whenDone] (const juce::FileChooser& chooser)
+    {
+        // Finished from the message queue rather than from inside the chooser, which may then be
+        // replaced or deleted safely.
+        juce::MessageManager::callAsync ([weakThis, whenDone, chosen = chooser.getResult()]
+        {
+            if (auto* state = weakThis.get())
+            {
+                state->saveChooser.reset();
+                state->handleSaveDialogResult (chosen, whenDone);
+            }
+        });
+    });
+}
+
+void PluginState::handleSaveDialogResult (const juce::File& chosen, SaveDialogCallback whenDone)
+{
+    if (chosen == juce::File())
+    {
+        if (whenDone != nullptr)
+            whenDone (getPresetName());
+        return;
+    }
+
+    const auto target = presetFileForChoice (chosen);
+
+    // The dialog asked about overwriting the file the user named, not this one.
+    if (target != chosen && target.exists())
+    {
+        launchSaveDialog (target, std::move (whenDone));
+        return;
+    }
+
+    const bool saved = savePreset (target);
+
+    if (whenDone != nullptr)
+        whenDone (saved ? chosen.getFileNameWithoutExtension() : getPresetName());
 }
 
 } // namespace orvane

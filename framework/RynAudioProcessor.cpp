@@ -1,5 +1,7 @@
 #include "RynAudioProcessor.h"
 
+#include "SafeXmlReader.h"
+
 namespace orvane
 {
 
@@ -22,15 +24,107 @@ const juce::String RynAudioProcessor::getName() const
 
 const juce::String RynAudioProcessor::getProgramName (int)
 {
-    return pluginState.presetName;
+    return pluginState.getPresetName();
 }
 
-void RynAudioProcessor::getStateInformation (juce::MemoryBlock&)
+namespace
 {
+constexpr auto widthProperty = "UIWidth";
+constexpr auto heightProperty = "UIHeight";
+constexpr juce::uint32 chunkMagic = 0x21324356; // "VC2!" in little-endian byte order
+} // namespace
+
+void RynAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    const juce::ScopedLock sl (pluginState.getStateLock());
+
+    // Recorded before the chunk is written, so that the chunk carries the size the editor has now.
+    recordEditorSize();
+
+    // The layout of copyXmlToBinary: magic, text length, single-line text, a zero byte.
+    copyXmlToBinary (*pluginState.createXml (true), destData);
 }
 
-void RynAudioProcessor::setStateInformation (const void*, int)
+void RynAudioProcessor::recordEditorSize()
 {
+    const auto width = editorWidth.load();
+    const auto height = editorHeight.load();
+
+    if (width > 0)
+    {
+        pluginState.setStringPropertyValue (widthProperty, juce::String (width));
+        pluginState.setStringPropertyValue (heightProperty, juce::String (height));
+    }
+}
+
+std::unique_ptr<juce::XmlElement> RynAudioProcessor::parseStateChunk (const void* data, int sizeInBytes)
+{
+    if (data == nullptr || sizeInBytes < 9)
+        return {};
+
+    const auto* bytes = static_cast<const char*> (data);
+
+    if (juce::ByteOrder::littleEndianInt (bytes) != chunkMagic)
+        return {};
+
+    const auto length = (juce::int32) juce::ByteOrder::littleEndianInt (bytes + 4);
+    if (length <= 0)
+        return {};
+
+    const auto available = (size_t) sizeInBytes - 8;
+    return SafeXmlReader::parseUtf8 (bytes + 8, juce::jmin ((size_t) length, available));
+}
+
+void RynAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    {
+        // The state lock first, as everywhere: a preset load holds it when it suspends processing.
+        const juce::ScopedLock stateLock (pluginState.getStateLock());
+        const juce::ScopedLock audioLock (getCallbackLock());
+
+        const auto state = parseStateChunk (data, sizeInBytes);
+
+        if (state != nullptr && state->getTagName().equalsIgnoreCase ("PluginState"))
+            adoptEditorSizeProperties (*state);
+
+        pluginState.loadFromXml (state.get(), true);
+        pluginState.getListeners().call ([] (PluginState::Listener& l) { l.stateRestored(); });
+    }
+
+    readEditorSize();
+}
+
+void RynAudioProcessor::adoptEditorSizeProperties (const juce::XmlElement& state)
+{
+    // An instance that has recorded no size yet (a fresh one, restoring a project) takes the size
+    // the chunk carries; the load below then only updates properties that exist.
+    for (auto* name : { widthProperty, heightProperty })
+        if (pluginState.findStringProperty (name) == nullptr && state.hasAttribute (name))
+            pluginState.addStringProperty (name, state.getStringAttribute (name));
+}
+
+void RynAudioProcessor::readEditorSize()
+{
+    const juce::ScopedLock sl (pluginState.getStateLock());
+
+    auto read = [this] (const char* name)
+    {
+        auto* property = pluginState.findStringProperty (name);
+        return property != nullptr ? PluginState::parseLeadingInt (property->getValue()) : 0;
+    };
+
+    const auto width = read (widthProperty);
+    const auto height = read (heightProperty);
+
+    if (width <= 0 || height <= 0)
+    {
+        editorWidth = 0;
+        editorHeight = 0;
+        return;
+    }
+
+    editorWidth = juce::jlimit (minEditorWidth, maxEditorWidth, width);
+    editorHeight = juce::jlimit (minEditorHeight, maxEditorHeight, height);
 }
 
 const juce::String RynAudioProcessor::getInputChannelName (int channelIndex) const

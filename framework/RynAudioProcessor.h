@@ -45,19 +45,32 @@ public:
     void aboutToLoadState() override { pauseProcessing(); }
     void stateLoadFinished() override { resumeProcessing(); }
 
+    /** Limits of a remembered editor size read from a host chunk; sizes outside them are held to
+        them, and a size that is not positive in both dimensions counts as none (0 x 0). They are
+        the editor's own resizing limits: its base size of 1202 x 722 and a quarter of it. */
+    static constexpr int minEditorWidth = 300;
+    static constexpr int maxEditorWidth = 1202;
+    static constexpr int minEditorHeight = 180;
+    static constexpr int maxEditorHeight = 722;
+
     /** How many pauses are waiting for their resume; processing runs again at zero. */
     int getSuspensionDepth() const noexcept { return suspensionDepth.load(); }
+
+    /** Counted suspend: the first pause suspends, the matching last resume lets audio through.
+        Structural engine changes use these directly, without the product's engine reset. */
+    void pushSuspension();
+    void popSuspension();
 
     PluginState pluginState;
     std::atomic<int> editorWidth { 0 };
     std::atomic<int> editorHeight { 0 };
 
-protected:
-    /** Counted suspend: the first pause suspends, the matching last resume lets audio through. */
-    void pushSuspension();
-    void popSuspension();
-
 private:
+    void recordEditorSize();
+    void readEditorSize();
+    void adoptEditorSizeProperties (const juce::XmlElement& state);
+    static std::unique_ptr<juce::XmlElement> parseStateChunk (const void* data, int sizeInBytes);
+
     std::atomic<int> suspensionDepth { 0 };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RynAudioProcessor)
