@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
     g++ cmake ninja-build pkg-config make
     juce-modules-source
-    zlib1g-dev libpng-dev libjpeg-dev libfreetype-dev libasound2-dev
+    zlib1g-dev libpng-dev libjpeg-dev libflac-dev libfreetype-dev libasound2-dev
     libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev libxcomposite-dev
     libgtest-dev libgmock-dev
     xvfb xauth fonts-dejavu-core
