@@ -5,6 +5,10 @@
 namespace orvane
 {
 
+StateRecords::StateRecords() : sequencer (std::make_unique<StepSequencer>())
+{
+}
+
 void StateRecords::addSample (SampleData* sample)
 {
     jassert (sample != nullptr);
@@ -78,7 +82,7 @@ void StateRecords::writeEnvelopes (juce::XmlElement& state) const
         state.addChildElement (shape->toXml().release());
 }
 
-void StateRecords::writeAfterStringProperties (juce::XmlElement& state)
+void StateRecords::writeAfterStringProperties (juce::XmlElement& state) const
 {
     for (auto* list : intLists)
         state.setAttribute (list->name, list->toText());
@@ -94,7 +98,7 @@ void StateRecords::writeAfterStringProperties (juce::XmlElement& state)
     if (modMatrix != nullptr)
         state.addChildElement (modMatrix->toXml().release());
 
-    state.addChildElement (sequencer.toXml().release());
+    state.addChildElement (sequencer->toXml().release());
 
     for (auto* provider : xmlProviders)
         if (auto element = provider->createStateXml())
@@ -131,7 +135,7 @@ void StateRecords::readAfterParameters (const juce::XmlElement& state, bool from
 
     if (! sequencerLocked)
         if (auto* element = StateRecordText::findChild (state, "SeqPreset"))
-            sequencer.readFromXml (*element);
+            sequencer->readFromXml (*element);
 
     for (auto* provider : xmlProviders)
         provider->restoreFromStateXml (StateRecordText::findChild (state, provider->getStateXmlName()));

@@ -16,35 +16,39 @@ namespace orvane
 {
 
 /*  The generic records a plug-in state can carry besides parameters and string properties, and
-    their places inside the "PluginState" element. The state owns one StateRecords and calls it at
-    fixed points of its writer and reader:
+    their places inside the "PluginState" element. PluginState owns one (`StateRecords records;`,
+    products register their records through it) and calls it at the marked places of its writer
+    and reader; each call is complete in itself and needs nothing else from the state.
 
-    PluginState::createXml (forHost):
-        auto xml = std::make_unique<juce::XmlElement> ("PluginState");
-        records.writeSamples (*xml, forHost, currentPresetFile);   // first: before "preset"
+    PluginState::createXml (forHost), inside its state lock:
+        auto state = std::make_unique<juce::XmlElement> ("PluginState");
+        records.writeSamples (*state, forHost, juce::File (currentPresetFile)); // before "preset"
         ... "preset", "bank", "PresetVersion", one attribute per parameter ...
-        records.writeEnvelopes (*xml);                              // after the parameters
+        records.writeEnvelopes (*state);
         ... one attribute per string property ...
-        records.writeAfterStringProperties (*xml);                  // last: int lists, wavetables,
-                                                                    // "Matrix", "SeqPreset", XML
-                                                                    // providers, float lists, groups
-    The "SeqPreset" child comes from writeAfterStringProperties; the state writes no other copy.
+        records.writeAfterStringProperties (*state);
+            // int lists, wavetables, "Matrix", "SeqPreset", XML providers, float lists, groups.
+            // It writes the "SeqPreset" child (the constant one while no product touches the
+            // sequencer), so it replaces appendSequencerPreset.
 
-    PluginState::loadFromXml (state, fromHost), after aboutToLoadState and the preset name, bank
-    and version:
-        records.readEnvelopes (*state);                             // before the string properties
+    PluginState::loadFromXml (state, fromHost), inside the load bracket:
+        ... preset name, bank, loadedPresetVersion ...
+        records.readEnvelopes (*state);
         ... string properties ...
-        records.readIntListsAndMatrix (*state);                     // before the parameters
+        records.readIntListsAndMatrix (*state);
         ... parameters ...
-        records.readAfterParameters (*state, fromHost, currentPresetFile, makerFolder);
-        ... stateLoadFinished, updateHostDisplay ...
+        records.readAfterParameters (*state, fromHost, juce::File (currentPresetFile), makerFolder);
+            // samples, "SeqPreset", XML providers, wavetables, float lists, groups
+        ... stateLoadFinished ...
 
-    currentPresetFile is the preset file being saved or loaded (none for the host chunk); a library
-    sample's file lies beside it. makerFolder holds the wavetables' "Expansions" and "LFOs". */
+    currentPresetFile is the preset file being saved or loaded; a library sample's file lies beside
+    it (host chunks carry such samples inside the element instead). makerFolder holds the wavetables' "Expansions" and "LFOs".
+    A registered ModMatrix reloads under the owner's callback lock; a loader that holds a lock of
+    its own must take the callback lock first, as a host restore does, or the two can deadlock. */
 class StateRecords
 {
 public:
-    StateRecords() = default;
+    StateRecords();
 
     // Registration, by the product while it constructs its processor. Samples and XML providers
     // stay the product's; everything else is owned here.
@@ -57,7 +61,7 @@ public:
     FloatListProperty& addFloatList (std::unique_ptr<FloatListProperty> list);
     FloatListGroup& addFloatListGroup (std::unique_ptr<FloatListGroup> group);
 
-    StepSequencer& getSequencer() noexcept { return sequencer; }
+    StepSequencer& getSequencer() const noexcept { return *sequencer; }
     ModMatrix* getModMatrix() const noexcept { return modMatrix.get(); }
     const juce::Array<SampleData*>& getSamples() const noexcept { return samples; }
     const juce::OwnedArray<EnvelopeShape>& getEnvelopeShapes() const noexcept { return envelopeShapes; }
@@ -72,7 +76,7 @@ public:
     void writeSamples (juce::XmlElement& state, bool forHost, const juce::File& currentPresetFile) const;
     void writeEnvelopes (juce::XmlElement& state) const;
     /** Int lists, wavetables, "Matrix", "SeqPreset", XML providers, float lists, child groups. */
-    void writeAfterStringProperties (juce::XmlElement& state);
+    void writeAfterStringProperties (juce::XmlElement& state) const;
 
     // Reading, in the loader's order.
     void readEnvelopes (const juce::XmlElement& state);
@@ -93,7 +97,7 @@ private:
     void readSamples (const juce::XmlElement& state, bool fromHost, const juce::File& currentPresetFile);
     void readWavetables (const juce::XmlElement& state, const juce::File& makerFolder);
 
-    StepSequencer sequencer;
+    const std::unique_ptr<StepSequencer> sequencer; // writing a state stamps its version
     std::unique_ptr<ModMatrix> modMatrix;
     juce::Array<SampleData*> samples;
     juce::Array<StateXmlProvider*> xmlProviders;

@@ -460,6 +460,43 @@ TEST_F (StateRecordsTest, WavHeaderClaimingMoreDataThanPresentIsNotBelieved)
         ASSERT_EQ (t.getAudio()->getSample (1, i), i < 64 ? expected.getSample (1, i) : 0.0f) << i;
 }
 
+TEST_F (StateRecordsTest, DamagedAudioBlocksNeverReadPastTheirData)
+{
+    // Byte damage anywhere in an encoded sample, headers included: the load either fails and keeps
+    // the old audio, or yields audio no longer than the text claims and the decoder holds.
+    for (const bool asWav : { false, true })
+    {
+        juce::MemoryBlock encoded;
+        ASSERT_TRUE (SampleAudioCodec::encode (makeSine (2, 2000), 48000.0, asWav, encoded));
+        juce::Random random (asWav ? 11 : 7);
+        target.sample.storeAsWav = asWav;
+
+        for (int trial = 0; trial < 300; ++trial)
+        {
+            auto damaged = encoded;
+            auto* bytes = static_cast<juce::uint8*> (damaged.getData());
+            const int numHits = 1 + random.nextInt (8);
+
+            for (int i = 0; i < numHits; ++i)
+            {
+                // Mostly the first bytes, where the headers are.
+                const int limit = random.nextBool() ? juce::jmin (64, (int) damaged.getSize()) : (int) damaged.getSize();
+                bytes[random.nextInt (limit)] = (juce::uint8) random.nextInt (256);
+            }
+
+            if (random.nextInt (4) == 0)
+                damaged.setSize ((size_t) random.nextInt ((int) damaged.getSize()));
+
+            target.sample.setAudio (makeSine (2, 10), 48000.0);
+            const auto xml = parse ("<PluginState><Sample1 Length=\"2000\" AudioBuffer=\"" + damaged.toBase64Encoding() + "\"/></PluginState>");
+            read (target.records, *xml);
+
+            ASSERT_LE (target.sample.length, 2000) << trial;
+            ASSERT_EQ (target.sample.getAudio()->getNumSamples(), target.sample.length) << trial;
+        }
+    }
+}
+
 TEST_F (StateRecordsTest, SliceTextsBeyondTheSampleAreDroppedAndIndicesBounded)
 {
     source.slicedSample.setAudio (makeSine (2, 50), 48000.0);
