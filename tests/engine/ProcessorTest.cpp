@@ -36,9 +36,9 @@ TEST (ProcessorLayouts, OnlyMatchingMonoOrStereo)
         { "quad", Set::quadraphonic(), Set::quadraphonic(), false },
     };
 
-    OrvaneEqAudioProcessor p;
+    auto p = std::make_unique<OrvaneEqAudioProcessor>(); // the engine's buffers are too big for a stack
     for (const auto& c : cases)
-        EXPECT_EQ (p.checkBusesLayoutSupported (layout (c.in, c.out)), c.accepted) << c.name;
+        EXPECT_EQ (p->checkBusesLayoutSupported (layout (c.in, c.out)), c.accepted) << c.name;
 }
 
 juce::AudioBuffer<float> noise (int channels, int samples, int seed)
@@ -130,10 +130,10 @@ TEST_F (Processor, MonoBlocksOfAnyLengthStayInsideTheScratch)
 
 TEST_F (Processor, WithoutASampleRateAudioIsLeftAlone)
 {
-    OrvaneEqAudioProcessor unprepared;
+    auto unprepared = std::make_unique<OrvaneEqAudioProcessor>();
     auto buffer = noise (2, 64, 9);
     const auto original = buffer;
-    unprepared.processBlock (buffer, midi);
+    unprepared->processBlock (buffer, midi);
     EXPECT_TRUE (identical (buffer, original));
 }
 
