@@ -150,8 +150,14 @@ std::unique_ptr<juce::XmlElement> PluginState::createXml (bool forHost) const
 
     state->setAttribute ("PresetVersion", presetVersion);
 
+    // A host may have stored a value that is not a number; it is written as the default, which is
+    // also what reading it back would give (and JUCE's number writer must not see a NaN).
     for (auto* p : parameters)
-        state->setAttribute (juce::Identifier (p->getParameterID()), (double) p->getValue());
+    {
+        const auto value = p->getValue();
+        state->setAttribute (juce::Identifier (p->getParameterID()),
+                             (double) (std::isfinite (value) ? value : p->getDefaultValue()));
+    }
 
     // Envelope-shape records: their children go here.
 

@@ -77,6 +77,19 @@ TEST_F (StateXml, ValueTextsFollowXmlElementDoubleForm)
     }
 }
 
+TEST_F (StateXml, ValuesThatAreNotNumbersAreWrittenAsTheDefault)
+{
+    // The host may store any float; out-of-range values are written as they are.
+    processor.setValues ({ std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                           -std::numeric_limits<float>::infinity(), 1.5f, -0.25f });
+    const auto xml = state.createXml (true);
+    EXPECT_EQ (xml->getStringAttribute ("plain"), "0.25");
+    EXPECT_EQ (xml->getStringAttribute ("switch"), "1.0");
+    EXPECT_EQ (xml->getStringAttribute ("mix"), "0.1000000014901161");
+    EXPECT_EQ (xml->getStringAttribute ("type"), "1.5");
+    EXPECT_EQ (xml->getStringAttribute ("skewed"), "-0.25");
+}
+
 TEST_F (StateXml, WrittenAndLoadedIntoAFreshInstanceEveryValueIsBitIdentical)
 {
     std::mt19937 random (1234);
