@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 
 using namespace orvane;
 using namespace orvane::test;
@@ -277,6 +278,7 @@ TEST_F (PresetFolder, SaveDialogAnswers)
 }
 
 //==============================================================================
+// The product's processor holds the engine's buffers: too big for a stack.
 class ProductPresetFolders : public testing::Test
 {
 protected:
@@ -290,18 +292,18 @@ TEST_F (ProductPresetFolders, ConstructionCreatesTheFoldersAndListsThePresets)
 {
     productFolder().deleteRecursively();
     {
-        OrvaneEqAudioProcessor first;
+        const auto first = std::make_unique<OrvaneEqAudioProcessor>();
         EXPECT_TRUE (productFolder().getChildFile ("Presets").isDirectory());
-        EXPECT_EQ (first.pluginState.presetsFolder, productFolder().getChildFile ("Presets"));
-        EXPECT_TRUE (first.pluginState.presetFiles.isEmpty());
+        EXPECT_EQ (first->pluginState.presetsFolder, productFolder().getChildFile ("Presets"));
+        EXPECT_TRUE (first->pluginState.presetFiles.isEmpty());
     }
 
     writeTextFile (productFolder().getChildFile ("Presets/Factory/Warm.dynEQ"), "x");
     writeTextFile (productFolder().getChildFile ("Presets/Mine.dynEQ"), "x");
     writeTextFile (productFolder().getChildFile ("Presets/Mine.orvane"), "x");
 
-    OrvaneEqAudioProcessor second;
-    EXPECT_EQ (namesOf (second.pluginState.presetFiles, second.pluginState.presetsFolder),
+    const auto second = std::make_unique<OrvaneEqAudioProcessor>();
+    EXPECT_EQ (namesOf (second->pluginState.presetFiles, second->pluginState.presetsFolder),
                (juce::StringArray { "Factory/Warm.dynEQ", "Mine.dynEQ" }));
     productFolder().deleteRecursively();
 }
@@ -315,11 +317,11 @@ TEST_F (ProductPresetFolders, ConstructionWorksWithoutAWritableDataFolder)
     setenv ("HOME", blocker.getChildFile ("home").getFullPathName().toRawUTF8(), 1);
 
     {
-        OrvaneEqAudioProcessor processor;
-        EXPECT_TRUE (processor.pluginState.presetFiles.isEmpty());
-        EXPECT_FALSE (processor.pluginState.presetsFolder.exists());
-        EXPECT_FALSE (processor.pluginState.savePreset (processor.pluginState.presetFileForName ("Lead")));
-        EXPECT_EQ (processor.pluginState.presetName, "Orvane");
+        const auto processor = std::make_unique<OrvaneEqAudioProcessor>();
+        EXPECT_TRUE (processor->pluginState.presetFiles.isEmpty());
+        EXPECT_FALSE (processor->pluginState.presetsFolder.exists());
+        EXPECT_FALSE (processor->pluginState.savePreset (processor->pluginState.presetFileForName ("Lead")));
+        EXPECT_EQ (processor->pluginState.presetName, "Orvane");
     }
 
     setenv ("HOME", previousHome.toRawUTF8(), 1);
@@ -327,27 +329,27 @@ TEST_F (ProductPresetFolders, ConstructionWorksWithoutAWritableDataFolder)
 
 TEST_F (ProductPresetFolders, TheProductStateRoundTripsThroughAChunkAndAPresetFile)
 {
-    OrvaneEqAudioProcessor source;
-    source.pluginState.findParameter ("bypass")->setValue (1.0f);
-    EXPECT_FALSE (source.isProcessingEnabled());
+    const auto source = std::make_unique<OrvaneEqAudioProcessor>();
+    source->pluginState.findParameter ("bypass")->setValue (1.0f);
+    EXPECT_FALSE (source->isProcessingEnabled());
 
     juce::MemoryBlock chunk;
-    source.getStateInformation (chunk);
+    source->getStateInformation (chunk);
 
-    OrvaneEqAudioProcessor restored;
-    restored.setStateInformation (chunk.getData(), (int) chunk.getSize());
-    EXPECT_EQ (restored.pluginState.findParameter ("bypass")->getValue(), 1.0f);
-    EXPECT_FALSE (restored.isProcessingEnabled());
-    EXPECT_FALSE (restored.isSuspended());
+    const auto restored = std::make_unique<OrvaneEqAudioProcessor>();
+    restored->setStateInformation (chunk.getData(), (int) chunk.getSize());
+    EXPECT_EQ (restored->pluginState.findParameter ("bypass")->getValue(), 1.0f);
+    EXPECT_FALSE (restored->isProcessingEnabled());
+    EXPECT_FALSE (restored->isSuspended());
 
     ScopedTempFolder temp;
     const auto file = temp.folder.getChildFile ("Bypassed.dynEQ");
-    ASSERT_TRUE (source.pluginState.savePreset (file));
+    ASSERT_TRUE (source->pluginState.savePreset (file));
 
-    OrvaneEqAudioProcessor loaded;
-    loaded.pluginState.loadFromXml (SafeXmlReader::parseFile (file).get(), false);
-    EXPECT_FALSE (loaded.isProcessingEnabled());
-    EXPECT_EQ (loaded.pluginState.presetName, "Bypassed");
-    EXPECT_EQ (loaded.pluginState.bank, temp.folder.getFileName());
+    const auto loaded = std::make_unique<OrvaneEqAudioProcessor>();
+    loaded->pluginState.loadFromXml (SafeXmlReader::parseFile (file).get(), false);
+    EXPECT_FALSE (loaded->isProcessingEnabled());
+    EXPECT_EQ (loaded->pluginState.presetName, "Bypassed");
+    EXPECT_EQ (loaded->pluginState.bank, temp.folder.getFileName());
 }
 } // namespace
