@@ -37,8 +37,9 @@ const juce::String OrvaneEqAudioProcessor::getName() const
     return "Orvane Dynamic EQ";
 }
 
-void OrvaneEqAudioProcessor::prepareToPlay (double, int)
+void OrvaneEqAudioProcessor::prepareToPlay (double sampleRate, int)
 {
+    analyser.prepare (sampleRate);
 }
 
 void OrvaneEqAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
@@ -70,6 +71,8 @@ void OrvaneEqAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     {
         return;
     }
+
+    analyser.pushBlock (buffer);
 }
 
 void OrvaneEqAudioProcessor::processStereo (float*, float*, int)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Analyser.h"
 #include "RynAudioProcessor.h"
 
 #include <array>
@@ -35,6 +36,8 @@ public:
     bool isProcessingEnabled() const noexcept { return processingEnabled.load (std::memory_order_relaxed); }
 
     static constexpr int monoScratchSize = 10000;
+
+    Analyser<float> analyser;
 
 private:
     static BusesProperties makeBuses();

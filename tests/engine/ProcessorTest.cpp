@@ -165,3 +165,56 @@ TEST (ProcessorFactory, BuildsRepeatableInstances)
     }
 }
 } // namespace
+
+namespace
+{
+class ProcessorAnalyserFeed : public testing::Test
+{
+protected:
+    std::unique_ptr<OrvaneEqAudioProcessor> processor = std::make_unique<OrvaneEqAudioProcessor>();
+    juce::MidiBuffer midi;
+
+    void SetUp() override
+    {
+        processor->setRateAndBufferSizeDetails (48000.0, 4096);
+        processor->prepareToPlay (48000.0, 4096);
+    }
+
+    void push (int channels, int samples)
+    {
+        auto buffer = noise (channels, samples, samples);
+        processor->processBlock (buffer, midi);
+    }
+};
+
+TEST_F (ProcessorAnalyserFeed, TakesWholeBlocksOrNothing)
+{
+    push (2, 4097);
+    EXPECT_EQ (processor->analyser.getNumQueued(), 0) << "longer than the queue: never fed";
+    push (2, 4096);
+    EXPECT_EQ (processor->analyser.getNumQueued(), 4096);
+    push (2, 1);
+    EXPECT_EQ (processor->analyser.getNumQueued(), 4096) << "a full queue drops blocks";
+
+    processor->prepareToPlay (48000.0, 4096);
+    EXPECT_EQ (processor->analyser.getNumQueued(), 0) << "preparing starts from an empty queue";
+    push (1, 100);
+    EXPECT_EQ (processor->analyser.getNumQueued(), 100);
+}
+
+TEST_F (ProcessorAnalyserFeed, BypassFeedsNothing)
+{
+    processor->pluginState.findParameter ("bypass")->setValue (1.0f);
+    push (2, 512);
+    EXPECT_EQ (processor->analyser.getNumQueued(), 0);
+    processor->pluginState.findParameter ("bypass")->setValue (0.0f);
+    push (2, 512);
+    EXPECT_EQ (processor->analyser.getNumQueued(), 512);
+}
+
+TEST_F (ProcessorAnalyserFeed, OddChannelCountsFeedNothing)
+{
+    push (3, 256);
+    EXPECT_EQ (processor->analyser.getNumQueued(), 0);
+}
+} // namespace
