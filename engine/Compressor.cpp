@@ -35,6 +35,12 @@ void Compressor<SampleType>::updateCurve()
 template <typename SampleType>
 void Compressor<SampleType>::processSideChain (int numSamples, float* gainReductionDb)
 {
+    if (detectorLeft == nullptr || detectorRight == nullptr)
+    {
+        std::fill (gainReductionDb, gainReductionDb + std::max (numSamples, 0), 0.0f);
+        return;
+    }
+
     float g = smoothedGain;
     float r = gainPhase;
     float h = holdDb;

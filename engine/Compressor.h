@@ -32,7 +32,8 @@ public:
     void updateCurve();
 
     /** Writes numSamples gain changes in dB, one per detector sample, into gainReductionDb.
-        detectorLeft and detectorRight must hold numSamples samples. */
+        detectorLeft and detectorRight must hold numSamples samples; without them the gain is left
+        alone (0 dB) and the state does not move. */
     void processSideChain (int numSamples, float* gainReductionDb);
 
     const SampleType* detectorLeft = nullptr;

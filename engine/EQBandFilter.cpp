@@ -27,7 +27,7 @@ double limitGain (double db) noexcept
 /** 2^p from the exponent bits: a rational fit of 2^z on the fraction, relative error below 5e-5. */
 double pow2Fast (double p) noexcept
 {
-    p = std::clamp (p, -1022.0, 1023.0);
+    p = std::fmin (std::fmax (p, -1022.0), 1023.0); // also takes a NaN to -1022
     const double w = std::floor (p);
     const double z = p - w;
     const double v = 4503599627370496.0
@@ -46,6 +46,11 @@ ButterworthDesign::Kind kindOf (int type) noexcept
 bool isCutType (int type) noexcept
 {
     return type == EQBandFilter::lowPass || type == EQBandFilter::highPass;
+}
+
+int sectionsInUse (int order) noexcept
+{
+    return std::clamp (order, 1, EQBandFilter::maxSections);
 }
 } // namespace
 
@@ -94,9 +99,10 @@ void EQBandFilter::updateCoefficients() noexcept
 
     if (isCutType (type))
     {
+        const int n = sectionsInUse (order);
         auto& design = type == lowPass ? lowPassDesign : highPassDesign;
-        design.setup (fs, 2 * order, frequency);
-        for (int j = 0; j < order; ++j)
+        design.setup (fs, 2 * n, frequency);
+        for (int j = 0; j < n; ++j)
         {
             const auto& d = design.getSection (j);
             Section& s = sections[j];
@@ -110,7 +116,7 @@ void EQBandFilter::updateCoefficients() noexcept
 
         // The cascade being faded out keeps its own order's design at the new settings.
         if (fadeActive && fadeFromOrder > 0)
-            designCascade (fadeSections, fadeFromOrder);
+            designCascade (fadeSections, sectionsInUse (fadeFromOrder));
 
         const Section& first = sections[0];
         coefficients[0] = first.b0;
@@ -181,7 +187,7 @@ void EQBandFilter::updateCoefficients() noexcept
 
 void EQBandFilter::setOrder (int numSections) noexcept
 {
-    const int n = std::clamp (numSections, 1, maxSections);
+    const int n = sectionsInUse (numSections);
     order = n;
 
     if (previousOrder != n)
@@ -225,34 +231,43 @@ void EQBandFilter::reset() noexcept
 
 void EQBandFilter::processStereoSample (Section& s, float& left, float& right) noexcept
 {
-    auto finiteOrZero = [] (double v) { return std::isfinite (v) ? v : 0.0; };
-
     const double xl = left;
     const double yl = s.b0 * xl + s.leftS1;
-    s.leftS1 = finiteOrZero (s.b1 * xl - s.a1 * yl + s.leftS2);
-    s.leftS2 = finiteOrZero (s.b2 * xl - s.a2 * yl);
+    s.leftS1 = s.b1 * xl - s.a1 * yl + s.leftS2;
+    s.leftS2 = s.b2 * xl - s.a2 * yl;
     left = (float) yl;
 
     const double xr = right;
     const double yr = s.b0 * xr + s.rightS1;
-    s.rightS1 = finiteOrZero (s.b1 * xr - s.a1 * yr + s.rightS2);
-    s.rightS2 = finiteOrZero (s.b2 * xr - s.a2 * yr);
+    s.rightS1 = s.b1 * xr - s.a1 * yr + s.rightS2;
+    s.rightS2 = s.b2 * xr - s.a2 * yr;
     right = (float) yr;
+
+    // One test for all four states: any infinity or NaN among them makes the sum non-finite.
+    if (! std::isfinite (s.leftS1 + s.leftS2 + s.rightS1 + s.rightS2))
+    {
+        for (double* state : { &s.leftS1, &s.leftS2, &s.rightS1, &s.rightS2 })
+            if (! std::isfinite (*state))
+                *state = 0.0;
+    }
 }
 
 void EQBandFilter::processCascadeSample (float& left, float& right) noexcept
 {
+    // The fields are public: whatever was written into them, never run past the ten sections.
+    const int n = std::min (order, maxSections);
     if (! fadeActive)
     {
-        for (int j = 0; j < order; ++j)
+        for (int j = 0; j < n; ++j)
             processStereoSample (sections[j], left, right);
         return;
     }
 
     float oldL = left, oldR = right, newL = left, newR = right;
-    for (int j = 0; j < fadeFromOrder; ++j)
+    const int oldN = std::min (fadeFromOrder, maxSections);
+    for (int j = 0; j < oldN; ++j)
         processStereoSample (fadeSections[j], oldL, oldR);
-    for (int j = 0; j < order; ++j)
+    for (int j = 0; j < n; ++j)
         processStereoSample (sections[j], newL, newR);
 
     left = (float) ((double) newL * fadeAlpha + (double) oldL * (1.0 - fadeAlpha));

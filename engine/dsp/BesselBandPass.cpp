@@ -47,7 +47,7 @@ void BesselBandPass::setParameter (ParameterId id, double value) noexcept
         }
 
         case ParameterId::centreFrequency:
-            if (value != target.centreFrequency)
+            if (std::isfinite (value) && value != target.centreFrequency)
             {
                 restartGlide();
                 target.centreFrequency = value;
@@ -55,7 +55,7 @@ void BesselBandPass::setParameter (ParameterId id, double value) noexcept
             break;
 
         case ParameterId::bandwidth:
-            if (value != target.bandwidth)
+            if (std::isfinite (value) && value != target.bandwidth)
             {
                 restartGlide();
                 target.bandwidth = value;
@@ -122,6 +122,12 @@ void BesselBandPass::process (float* leftData, float* rightData, int numSamples)
         std::copy (runEnd, runEnd + numSections, sections);
         glideDone += run;
         done += run;
+
+        if (! isGliding())
+        {
+            startCentre = target.centreFrequency;
+            startBandwidth = target.bandwidth;
+        }
     }
 
     if (done < numSamples)

@@ -47,8 +47,9 @@ public:
     BesselBandPass() noexcept;
     explicit BesselBandPass (const Parameters& initial, int redesignInterval = defaultRedesignInterval) noexcept;
 
-    /** Sets one parameter. A sample rate that is not a positive finite number is ignored; the order
-        is limited to 1..maxOrder. Setting a frequency to the value it already targets does nothing. */
+    /** Sets one parameter. A sample rate that is not a positive finite number and a frequency that is
+        not finite are ignored; the order is limited to 1..maxOrder. Setting a frequency to the value it
+        already targets does nothing. */
     void setParameter (ParameterId id, double value) noexcept;
 
     /** Sets all parameters, as setParameter would one after the other. */

@@ -240,3 +240,13 @@ TEST (Compressor, NonFiniteDetectorSamplesLeaveTheOutputFinite)
     EXPECT_NEAR (gain[24000 + 240], -9.0, 0.05);
     EXPECT_NEAR (gain.back(), -9.0, 0.01);
 }
+
+TEST (Compressor, WithoutDetectorBuffersThereIsNoReduction)
+{
+    Compressor<float> c;
+    configure (c, 44100.0, -20.0f, 4.0f);
+    std::vector<float> gain (64, -5.0f);
+    c.processSideChain (64, gain.data());
+    for (float g : gain)
+        ASSERT_EQ (g, 0.0f);
+}

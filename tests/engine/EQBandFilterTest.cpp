@@ -229,6 +229,35 @@ TEST (EQBandFilter, OrderBeyondTheTenSectionsIsClamped)
     f.setOrder (0);
     EXPECT_EQ (f.order, 1);
     EXPECT_EQ (f.fadeFromOrder, EQBandFilter::maxSections);
+
+    // Orders written straight into the public fields run as ten sections too, faded or not.
+    auto direct = makeFilter (EQBandFilter::lowPass, 1000.0, 1.0, 0.0, fs, 10);
+    auto reference = makeFilter (EQBandFilter::lowPass, 1000.0, 1.0, 0.0, fs, 10);
+    int i = 0;
+    auto compare = [&] (int samples)
+    {
+        for (const int end = i + samples; i < end; ++i)
+        {
+            float l = (float) std::sin (0.05 * i), r = l;
+            float refL = l, refR = r;
+            direct.processCascadeSample (l, r);
+            reference.processCascadeSample (refL, refR);
+            ASSERT_EQ (l, refL) << i;
+        }
+    };
+    compare (3000);
+    direct.order = 40;
+    direct.updateCoefficients();
+    compare (1000);
+    for (auto* f2 : { &direct, &reference })
+    {
+        f2->fadeActive = true;
+        f2->fadeCounter = 0;
+        f2->fadeAlpha = 0.0;
+    }
+    direct.fadeFromOrder = 40;
+    reference.fadeFromOrder = 10;
+    compare (1000);
 }
 
 //==============================================================================
@@ -420,6 +449,12 @@ TEST (EQBandFilter, ResponseSpansTheRequestedRange)
     for (int k = 0; k < 4; ++k)
         EXPECT_NEAR (r[k], expected[k], 1e-3) << k;
     EXPECT_NEAR (r[0], 12.0f, 1e-3);
+
+    // Requests outside what callers use stay inside the array and give numbers.
+    r = f.getMagnitudeResponse (1000.0, 8.0, 100000);
+    EXPECT_NEAR (r[EQBandFilter::responseCapacity - 1], expected[3], 1e-3);
+    r = f.getMagnitudeResponse (1000.0, std::nan (""), 3);
+    EXPECT_TRUE (std::isfinite (r[2]));
 }
 
 //==============================================================================
