@@ -27,6 +27,14 @@ void Compressor<SampleType>::setThreshold (float bandThresholdDb)
 }
 
 template <typename SampleType>
+void Compressor<SampleType>::resetState() noexcept
+{
+    smoothedGain = 1.0f;
+    gainPhase = 1.0f;
+    holdDb = -1.0f;
+}
+
+template <typename SampleType>
 void Compressor<SampleType>::updateCurve()
 {
     thresholdLinear = (float) std::pow (10.0, (double) thresholdDb * 0.05);

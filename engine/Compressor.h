@@ -31,6 +31,10 @@ public:
         ratio changed. Whoever writes ratio also writes slope = 1 / ratio. */
     void updateCurve();
 
+    /** Back to no reduction, as a new band starts: used when a state is loaded, so that a state
+        sounds the same whatever ran before it. */
+    void resetState() noexcept;
+
     /** Writes numSamples gain changes in dB, one per detector sample, into gainReductionDb.
         detectorLeft and detectorRight must hold numSamples samples; without them the gain is left
         alone (0 dB) and the state does not move. */

@@ -93,7 +93,8 @@ void EQBandFilter::updateCoefficients() noexcept
         bandPassDesign.setParameter (Id::sampleRate, fs);
         bandPassDesign.setParameter (Id::centreFrequency, frequency);
         bandPassDesign.setParameter (Id::bandwidth, bandwidth);
-        bandPassDesign.reset();
+        // The state is kept: the design glides to the new band, so the detector level never drops
+        // out while a frequency or Q is automated.
         return;
     }
 
@@ -129,8 +130,25 @@ void EQBandFilter::updateCoefficients() noexcept
     }
 
     const double w = 2.0 * M_PI * DesignLimits::limitFrequency (frequency, fs) / fs;
-    const double s = std::sin (w);
-    const double c = std::cos (w);
+    computeGainCoefficients (std::sin (w), std::cos (w));
+}
+
+void EQBandFilter::beginGainSweep() noexcept
+{
+    const double fs = coefficientSampleRate();
+    const double w = 2.0 * M_PI * DesignLimits::limitFrequency (frequency, fs) / fs;
+    sweepSin = std::sin (w);
+    sweepCos = std::cos (w);
+}
+
+void EQBandFilter::setSweepGain (double newGainDb) noexcept
+{
+    gainDb = newGainDb;
+    computeGainCoefficients (sweepSin, sweepCos);
+}
+
+void EQBandFilter::computeGainCoefficients (double s, double c) noexcept
+{
     const double a = std::pow (10.0, limitGain (gainDb) / 40.0);
 
     double b0 = 1.0, b1 = 0.0, b2 = 0.0, a0 = 1.0, a1 = 0.0, a2 = 0.0;
@@ -344,4 +362,12 @@ const float* EQBandFilter::getMagnitudeResponse (double minFrequency, double fre
 int EQBandFilter::sectionsForSteepness (int steepnessValue) noexcept
 {
     return std::clamp (steepnessValue, 1, maxSteepnessSections);
+}
+
+void EQBandFilter::finishTransitions() noexcept
+{
+    fadeActive = false;
+    fadeCounter = fadeLength;
+    fadeAlpha = 1.0;
+    bandPassDesign.finishGlide();
 }

@@ -88,6 +88,16 @@ public:
         1..responseCapacity. The array is overwritten by the next call. */
     const float* getMagnitudeResponse (double minFrequency, double frequencyRatio, int numPoints) noexcept;
 
+    /** A dynamic band moves only its gain from sample to sample: beginGainSweep() does the work
+        that depends on type, frequency and sample rate once, then setSweepGain() gives exactly the
+        coefficient set updateCoefficients() would give for that gain. Peak and shelf types only. */
+    void beginGainSweep() noexcept;
+    void setSweepGain (double newGainDb) noexcept;
+
+    /** Ends a running crossfade and band-pass glide at once, so the filter stands at its settings
+        as if they had always been there (used when starting from rest). */
+    void finishTransitions() noexcept;
+
     /** Cascade sections for the steepness parameter's 1-based value (item "NdB" is value N / 12). */
     static int sectionsForSteepness (int steepnessValue) noexcept;
 
@@ -116,5 +126,8 @@ public:
 
 private:
     double coefficientSampleRate() const noexcept;
+    void computeGainCoefficients (double sinW, double cosW) noexcept;
+
+    double sweepSin = 0.0, sweepCos = 1.0;
     void designCascade (Section* target, int numSections) noexcept;
 };

@@ -87,6 +87,14 @@ double BesselBandPass::glidePosition (double samplesDone) const noexcept
     return std::min (samplesDone / glideLength, 1.0);
 }
 
+void BesselBandPass::finishGlide() noexcept
+{
+    glideDone = glideLength;
+    startCentre = target.centreFrequency;
+    startBandwidth = target.bandwidth;
+    design (target.centreFrequency, target.bandwidth, sections);
+}
+
 void BesselBandPass::restartGlide() noexcept
 {
     // The new glide starts where the running one has got to, so the parameters never jump.

@@ -71,6 +71,9 @@ public:
     /** Clears both channel states; the design and the glide stay. */
     void reset() noexcept;
 
+    /** Ends a running glide at once: the design jumps to the target parameters. */
+    void finishGlide() noexcept;
+
     /** Complex response of the sections in use at a frequency in cycles per sample. */
     std::complex<double> response (double cyclesPerSample) const noexcept;
 
