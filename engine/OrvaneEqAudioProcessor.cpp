@@ -19,6 +19,8 @@ OrvaneEqAudioProcessor::OrvaneEqAudioProcessor()
     pluginState.createDataFolders();
     pluginState.refreshPresetList();
 
+    multiEQ.setPluginState (&pluginState, "EQ");
+
     for (auto* parameter : pluginState.getParameters())
         parameter->doubleClickReset = false;
 
@@ -40,6 +42,8 @@ const juce::String OrvaneEqAudioProcessor::getName() const
 void OrvaneEqAudioProcessor::prepareToPlay (double sampleRate, int)
 {
     analyser.prepare (sampleRate);
+    multiEQ.reset();
+    multiEQ.prepare (sampleRate);
 }
 
 void OrvaneEqAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
@@ -75,8 +79,9 @@ void OrvaneEqAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     analyser.pushBlock (buffer);
 }
 
-void OrvaneEqAudioProcessor::processStereo (float*, float*, int)
+void OrvaneEqAudioProcessor::processStereo (float* left, float* right, int numSamples)
 {
+    multiEQ.process (left, right, numSamples);
 }
 
 juce::AudioProcessorEditor* OrvaneEqAudioProcessor::createEditor()
@@ -96,6 +101,7 @@ bool OrvaneEqAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts)
 void OrvaneEqAudioProcessor::pauseProcessing()
 {
     pushSuspension();
+    multiEQ.reset();
 }
 
 void OrvaneEqAudioProcessor::resumeProcessing()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Analyser.h"
+#include "MultiEQ.h"
 #include "RynAudioProcessor.h"
 
 #include <array>
@@ -37,6 +38,7 @@ public:
 
     static constexpr int monoScratchSize = 10000;
 
+    MultiEQ multiEQ;
     Analyser<float> analyser;
 
 private:
