@@ -74,7 +74,8 @@ class ScopedTempFolder
 {
 public:
     ScopedTempFolder()
-        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
+        // Under the test process's own home, so that tests running in parallel never share one.
+        : folder (juce::File::getSpecialLocation (juce::File::userHomeDirectory)
                       .getNonexistentChildFile ("orvane-state-test", {}, false))
     {
         folder.createDirectory();
