@@ -257,6 +257,7 @@ void MultiEQ::applyPendingSettings (int band)
     {
         audio.finishTransitions();
         detector.finishTransitions();
+        detector.bandPassDesign.reset();
         compressors[i].resetState();
     }
 }

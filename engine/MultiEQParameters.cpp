@@ -15,17 +15,18 @@ namespace
 {
 constexpr double gainRangeSteps[] = { 3.0, 6.0, 12.0, 18.0, 24.0, 36.0 };
 
-/** The filter type of a 1-based band-type item; -1 for a value without an item. */
+/** The filter type of a 1-based band-type item. A value without an item (a host or a state can
+    store one) takes the nearest item, so that the band's type never depends on what it was before. */
 int filterTypeForItem (int item) noexcept
 {
-    switch (item)
+    switch (juce::jlimit (1, 5, item))
     {
         case 1: return EQBandFilter::highPass;
         case 2: return EQBandFilter::lowPass;
         case 3: return EQBandFilter::peak;
         case 4: return EQBandFilter::lowShelf;
-        case 5: return EQBandFilter::highShelf;
-        default: return -1;
+        case 5:
+        default: return EQBandFilter::highShelf;
     }
 }
 
@@ -142,9 +143,8 @@ void MultiEQ::applyGainRange (float value)
 {
     withCallbackLock ([&]
     {
-        const int k = juce::roundToIntAccurate ((double) value);
-        if (k < 1 || k > 6)
-            return;
+        // A value without an item takes the nearest one rather than keeping the range before it.
+        const int k = juce::jlimit (1, 6, juce::roundToIntAccurate ((double) value));
 
         gainRangeMax = gainRangeSteps[k - 1];
         gainRangeMin = -gainRangeSteps[k - 1];
@@ -230,28 +230,25 @@ void MultiEQ::applyBandType (int band, float value)
     const auto i = (size_t) band;
     const int type = filterTypeForItem (juce::roundToIntAccurate ((double) value));
 
-    if (type >= 0)
+    const bool wasCut = isCutType (band);
+    settings[i].type = type;
+    settings[i].clearPending = true;
+
+    if (isCut (type))
     {
-        const bool wasCut = isCutType (band);
-        settings[i].type = type;
-        settings[i].clearPending = true;
-
-        if (isCut (type))
-        {
-            bandGain[i] = 0.0f;
-            bandThreshold[i] = 0.0f;
-        }
-        else if (wasCut)
-        {
-            // Back from a cut: the band takes the gain and threshold its parameters hold, as a
-            // fresh instance given the same values would.
-            bandGain[i] = gainFromParameter (band);
-            bandThreshold[i] = thresholdFromParameter (settings[i].thresholdParameter.load());
-        }
-
-        settings[i].markChanged();
-        updateDynamicFlag();
+        bandGain[i] = 0.0f;
+        bandThreshold[i] = 0.0f;
     }
+    else if (wasCut)
+    {
+        // Back from a cut: the band takes the gain and threshold its parameters hold, as a fresh
+        // instance given the same values would.
+        bandGain[i] = gainFromParameter (band);
+        bandThreshold[i] = thresholdFromParameter (settings[i].thresholdParameter.load());
+    }
+
+    settings[i].markChanged();
+    updateDynamicFlag();
 
     if (owner != nullptr)
         owner->popSuspension();

@@ -153,8 +153,9 @@ TEST_F (BandParameters, GainRangeItemsAndTheirGains)
         EXPECT_FLOAT_EQ (eq.bandGain[0].load(), (float) db);
     }
 
-    param ("EQ-gainRange").setValue (0.0f); // no item: range unchanged
-    EXPECT_EQ (eq.gainRangeMax.load(), 36.0);
+    // No item: the nearest one, never the range that happened to be set before.
+    param ("EQ-gainRange").setValue (0.0f);
+    EXPECT_EQ (eq.gainRangeMax.load(), 3.0);
 }
 
 TEST_F (BandParameters, ThresholdMakesABandDynamicOnlyWhenInUseAndEnabled)
@@ -193,12 +194,14 @@ TEST_F (BandParameters, CutTypeZeroesGainAndThresholdAndTheReturnRestoresThem)
 
 TEST_F (BandParameters, TypeAndSteepnessValuesWithoutAnItem)
 {
-    param ("EQ-filterType4").setValue (2.0f / 24.0f);
-    EXPECT_EQ (eq.getBandSettings (3).type.load(), EQBandFilter::lowPass);
-    for (float v : { 0.0f, 6.0f, 24.0f })
+    // A value without an item takes the nearest item, whatever the band was before.
+    const std::pair<float, int> types[] = { { 2, EQBandFilter::lowPass }, { 0, EQBandFilter::highPass },
+                                            { 2, EQBandFilter::lowPass }, { 6, EQBandFilter::highShelf },
+                                            { 4, EQBandFilter::lowShelf }, { 24, EQBandFilter::highShelf } };
+    for (const auto& [value, type] : types)
     {
-        param ("EQ-filterType4").setValue (v / 24.0f);
-        EXPECT_EQ (eq.getBandSettings (3).type.load(), EQBandFilter::lowPass) << v;
+        param ("EQ-filterType4").setValue (value / 24.0f);
+        EXPECT_EQ (eq.getBandSettings (3).type.load(), type) << value;
     }
 
     const std::pair<int, int> steepness[] = { { 0, 1 }, { 1, 1 }, { 2, 2 }, { 8, 8 }, { 9, 8 }, { 24, 8 } };
