@@ -135,12 +135,10 @@ juce::String PluginState::getBank() const
 //==============================================================================
 std::unique_ptr<juce::XmlElement> PluginState::createXml (bool forHost) const
 {
-    juce::ignoreUnused (forHost); // only the sample records write differently for the host
-
     const juce::ScopedLock sl (stateLock);
     auto state = std::make_unique<juce::XmlElement> ("PluginState");
 
-    // Sample records: their children come first of all.
+    records.writeSamples (*state, forHost, juce::File (currentPresetFile));
 
     if (presetName.isNotEmpty())
         state->setAttribute ("preset", presetName);
@@ -159,33 +157,15 @@ std::unique_ptr<juce::XmlElement> PluginState::createXml (bool forHost) const
                              (double) (std::isfinite (value) ? value : p->getDefaultValue()));
     }
 
-    // Envelope-shape records: their children go here.
+    records.writeEnvelopes (*state);
 
     for (auto* property : stringProperties)
         state->setAttribute (property->getIdentifier(), property->getValue());
 
-    // Int-list attributes, then wavetable attributes and children, then the "Matrix" child go here,
-    // in this order.
-
-    appendSequencerPreset (*state);
-
-    // XML-provider children, then float-list attributes, then child-group children go here, in
-    // this order.
+    // Int lists, wavetables, "Matrix", "SeqPreset", XML providers, float lists, child groups.
+    records.writeAfterStringProperties (*state);
 
     return state;
-}
-
-void PluginState::appendSequencerPreset (juce::XmlElement& state) const
-{
-    // The step sequencer as a product without a sequencer has it: no steps, construction values.
-    auto* sequencer = state.createNewChildElement ("SeqPreset");
-    sequencer->setAttribute ("Version", 2);
-    sequencer->setAttribute ("Seq", juce::String());
-    sequencer->setAttribute ("Speed", 0.0);
-    sequencer->setAttribute ("Steps", 16);
-    sequencer->setAttribute ("ArpMode", 0);
-    sequencer->setAttribute ("Name", "---");
-    sequencer->setAttribute ("Human", 0);
 }
 
 float PluginState::sanitiseNormalisedValue (double value, float fallback) noexcept
@@ -214,8 +194,6 @@ float PluginState::readParameterValue (const juce::XmlElement& state, const RynA
 
 void PluginState::loadFromXml (const juce::XmlElement* state, bool fromHost)
 {
-    juce::ignoreUnused (fromHost); // only the sample records read differently from the host
-
     if (state == nullptr || ! state->getTagName().equalsIgnoreCase ("PluginState"))
         return;
 
@@ -228,7 +206,7 @@ void PluginState::loadFromXml (const juce::XmlElement* state, bool fromHost)
         bank = state->getStringAttribute ("bank");
         loadedPresetVersion = parseLeadingInt (state->getStringAttribute ("PresetVersion"));
 
-        // Envelope-shape records are read here.
+        records.readEnvelopes (*state);
 
         for (auto* property : stringProperties)
         {
@@ -238,14 +216,13 @@ void PluginState::loadFromXml (const juce::XmlElement* state, bool fromHost)
             property->notifyListeners();
         }
 
-        // Int-list records and the modulation matrix are read here.
+        records.readIntListsAndMatrix (*state);
 
         for (auto* p : parameters)
             p->setValue (readParameterValue (*state, *p));
 
-        // Sample records, the "SeqPreset" child (into the step sequencer), XML providers,
-        // wavetables, float lists and child groups are read here, in this order. This product has
-        // no step sequencer, so its "SeqPreset" child has nothing to go to.
+        // Samples, "SeqPreset", XML providers, wavetables, float lists and child groups.
+        records.readAfterParameters (*state, fromHost, juce::File (currentPresetFile), makerFolder);
 
         listeners.call ([] (Listener& l) { l.stateLoadFinished(); });
     }
@@ -255,9 +232,12 @@ void PluginState::loadFromXml (const juce::XmlElement* state, bool fromHost)
 
 juce::File PluginState::makeFileNameWithExtension (const juce::String& path, const juce::String& extension)
 {
-    const auto lastDot = path.lastIndexOfChar ('.');
-    const auto base = lastDot > 0 ? path.substring (0, lastDot) : juce::String();
-    return juce::File (base + extension);
+    // Only the file's own name loses its extension: a dot in a folder name must not send the file
+    // into another folder, and a path that names no file gives no file.
+    if (! juce::File::isAbsolutePath (path))
+        return {};
+
+    return juce::File (path).withFileExtension (extension);
 }
 
 int PluginState::parseLeadingInt (const juce::String& text)

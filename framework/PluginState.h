@@ -2,6 +2,7 @@
 
 #include "BPMAndTimeSignature.h"
 #include "RynAudioParameter.h"
+#include "StateRecords.h"
 #include "StringProperty.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -159,9 +160,12 @@ public:
     juce::File presetsFolder;
     juce::String currentPresetFile;
 
+    /** The generic records (samples, sequencer, matrix, envelopes, lists, wavetables, XML
+        providers, child groups) a product registers; written and read with the rest of the state. */
+    StateRecords records;
+
 private:
     void launchSaveDialog (const juce::File& initialFile, SaveDialogCallback whenDone);
-    void appendSequencerPreset (juce::XmlElement& state) const;
     float readParameterValue (const juce::XmlElement& state, const RynAudioParameter& parameter) const;
 
     juce::Array<RynAudioParameter*> parameters;

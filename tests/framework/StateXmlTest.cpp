@@ -302,21 +302,21 @@ TEST_F (StateXml, AStructuralPauseInsideTheLoadDoesNotEndItsSuspension)
     EXPECT_FALSE (processor.isSuspended());
 }
 
-TEST (StateFileName, MakeFileNameWithExtensionCutsAtTheLastDotOfTheWholePath)
+TEST (StateFileName, MakeFileNameWithExtensionStaysBesideTheFile)
 {
     const std::vector<std::pair<juce::String, juce::String>> cases {
         { "/samples/loop.wav", "/samples/loop.sliceLoop" },
-        { "/my.samples/loop", "/my.sliceLoop" },
+        { "/my.samples/loop", "/my.samples/loop.sliceLoop" }, // a dot in a folder name stays there
         { "/a/b.c.d", "/a/b.c.sliceLoop" },
+        { "/samples/loop", "/samples/loop.sliceLoop" },
     };
 
     for (const auto& [path, expected] : cases)
         EXPECT_EQ (PluginState::makeFileNameWithExtension (path, ".sliceLoop").getFullPathName(), expected) << path;
 
-    // No dot, or one at the very start: nothing of the path is kept.
-    const auto bare = PluginState::makeFileNameWithExtension ("/samples/loop", ".sliceLoop");
-    EXPECT_EQ (bare.getFileName(), ".sliceLoop");
-    EXPECT_EQ (PluginState::makeFileNameWithExtension (".x", ".sliceBeat").getFileName(), ".sliceBeat");
+    // A path that names no file gives no file, never one in the working folder.
+    EXPECT_EQ (PluginState::makeFileNameWithExtension ("", ".sliceLoop"), juce::File());
+    EXPECT_EQ (PluginState::makeFileNameWithExtension (".x", ".sliceBeat"), juce::File());
 }
 
 TEST (StateNumbers, LeadingIntegersReadAsAtoiWouldWithoutOverflow)
