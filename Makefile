@@ -3,6 +3,7 @@ JOBS       ?= $(shell nproc)
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 TSAN_BUILD ?= build-tsan
+BENCH_BUILD ?= build-bench
 CMAKE_GEN  := -G Ninja
 XVFB       := xvfb-run -a -s "-screen 0 1920x1080x24"
 # Newer kernels randomise mmap more than gcc 12's ThreadSanitizer accepts.
@@ -49,10 +50,11 @@ install: build
 run: install
 	scripts/run-standalone.sh $(BUILD)
 
+# A build of its own, so that benchmarking never reconfigures the test build.
 bench: deps-bench
-	cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DORVANE_BUILD_BENCH=ON
-	cmake --build $(BUILD) -j $(JOBS)
-	scripts/run-benchmarks.sh $(BUILD)
+	cmake -S . -B $(BENCH_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DORVANE_BUILD_BENCH=ON -DORVANE_BUILD_TESTS=OFF
+	cmake --build $(BENCH_BUILD) -j $(JOBS)
+	scripts/run-benchmarks.sh $(BENCH_BUILD)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD)

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Runs every benchmark executable of a build and prints its figures.
+# Runs every benchmark of a build and prints its figures, then the side-by-side comparison with the
+# peer plug-ins, which ends with the summary: ns per stereo frame and the ratios against their targets.
 # Usage: scripts/run-benchmarks.sh <build dir>
 set -euo pipefail
 
@@ -11,13 +12,24 @@ if [ ! -d "$dir" ]; then
     exit 1
 fi
 
+results="$dir/results"
+mkdir -p "$results"
+engine_json="$results/engine.json"
+rm -f "$engine_json"
+
 found=0
 status=0
 for exe in "$dir"/*; do
     [ -f "$exe" ] && [ -x "$exe" ] || continue
     found=1
-    echo "== $(basename "$exe")"
-    "$exe" --benchmark_counters_tabular=true || status=1
+    name="$(basename "$exe")"
+    echo "== $name"
+    args=(--benchmark_counters_tabular=true)
+    # The peer comparison sets the in-process engine's figures against the same peers.
+    if [ "$name" = EngineBench ]; then
+        args+=(--benchmark_out="$engine_json" --benchmark_out_format=json)
+    fi
+    "$exe" "${args[@]}" || status=1
     echo
 done
 
@@ -25,4 +37,16 @@ if [ "$found" -eq 0 ]; then
     echo "No benchmark executables in $dir." >&2
     exit 1
 fi
+
+peer="$(find "$dir/peer" -type f -name PeerBench -perm -u+x 2>/dev/null | head -n 1)"
+if [ -z "$peer" ]; then
+    echo "No peer comparison in $dir/peer: build the PeerBench target." >&2
+    exit 1
+fi
+
+echo "== PeerBench"
+peer_args=()
+[ -f "$engine_json" ] && peer_args+=(--engine-json "$engine_json")
+"$peer" "${peer_args[@]}" || status=1
+
 exit "$status"
