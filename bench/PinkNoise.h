@@ -13,7 +13,7 @@ class PinkNoise
 public:
     explicit PinkNoise (std::uint32_t seed) noexcept : state (seed != 0 ? seed : 0x9e3779b9u) {}
 
-    /** The next sample; the long-term level is about -15 dBFS RMS, peaks stay well inside +-1. */
+    /** The next sample; the level is about -14 dBFS RMS, peaks stay well inside +-1. */
     float next() noexcept
     {
         // Paul Kellet's refined filter over uniform white noise: -3 dB per octave within 0.05 dB
