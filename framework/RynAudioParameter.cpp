@@ -5,9 +5,7 @@ namespace orvane
 
 RynAudioParameter::RynAudioParameter (const juce::String& parameterIDToUse, const juce::String& parameterName,
                                       float defaultValue, float minimum, float maximum, float interval, float skew)
-    : juce::AudioProcessorParameter (1),
-      parameterID (parameterIDToUse),
-      name (parameterName)
+    : juce::AudioProcessorParameterWithID (juce::ParameterID { parameterIDToUse, 1 }, parameterName)
 {
     setRange (minimum, maximum, interval, skew);
     normalisedDefault = range.convertTo0to1 (defaultValue);

@@ -11,8 +11,12 @@ namespace orvane
 /** The framework's host parameter: a normalised value 0..1 mapped to a real value through a
     NormalisableRange, engine callbacks run synchronously on the setting thread, listeners told
     asynchronously on the message thread. The value and the switches are atomics because the host,
-    the message thread and a state load may all touch them. */
-class RynAudioParameter : public juce::AudioProcessorParameter,
+    the message thread and a state load may all touch them.
+
+    Hosts know the parameters by index (VST3 is built with legacy, index-based IDs). The ID is still
+    given to JUCE: its LV2 wrapper names each control port after the parameter's ID, and made from
+    bare indices those names collide ("1" and "2" both become "_"), losing most of the controls. */
+class RynAudioParameter : public juce::AudioProcessorParameterWithID,
                           private juce::AsyncUpdater
 {
 public:
@@ -56,8 +60,6 @@ public:
     void addValueCallback (const ValueCallback& callback);
     int getNumValueCallbacks() const { return valueCallbacks.size(); }
 
-    const juce::String& getParameterID() const noexcept { return parameterID; }
-
     bool isChanging() const noexcept { return changing.load (std::memory_order_relaxed); }
 
     std::atomic<bool> notRegistered { false };
@@ -75,10 +77,8 @@ protected:
 private:
     void handleAsyncUpdate() override;
 
-    const juce::String parameterID;
     std::atomic<bool> changing { false };
     float normalisedDefault = 0.0f;
-    const juce::String name;
     std::atomic<double> value { 0.0 };
     juce::NormalisableRange<float> range;
     juce::ListenerList<Listener> listeners;
