@@ -1,56 +1,25 @@
-#include "PluginPaths.h"
+#include "HostedPlugin.h"
+#include "OwnParameters.h"
 
-#include <juce_audio_processors/juce_audio_processors.h>
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <memory>
 
 namespace
 {
-std::unique_ptr<juce::AudioPluginFormat> makeFormat (const std::string& name)
-{
-    if (name == "VST3")
-        return std::make_unique<juce::VST3PluginFormat>();
-    return std::make_unique<juce::LV2PluginFormat>();
-}
-
-/** Finds and instantiates the built bundle the way a host's scan and insert would. */
-std::unique_ptr<juce::AudioPluginInstance> loadPlugin (juce::AudioPluginFormat& format, double rate, int block)
-{
-    juce::OwnedArray<juce::PluginDescription> found;
-    if (format.getName() == "VST3")
-    {
-        format.findAllTypesForFile (found, ORVANE_VST3_BUNDLE);
-    }
-    else
-    {
-        format.searchPathsForPlugins (juce::FileSearchPath (juce::File (ORVANE_LV2_BUNDLE).getParentDirectory().getFullPathName()),
-                                      true, false);
-        format.findAllTypesForFile (found, ORVANE_LV2_URI);
-    }
-
-    if (found.isEmpty())
-        return nullptr;
-
-    // The same format object instantiates it: an LV2 format only knows the bundles it has scanned.
-    juce::String error;
-    auto instance = format.createInstanceFromDescription (*found[0], rate, block, error);
-    EXPECT_TRUE (error.isEmpty()) << error;
-    return instance;
-}
+using namespace orvane::host;
 
 class PluginHost : public testing::TestWithParam<std::string>
 {
 protected:
     void SetUp() override
     {
-        format = makeFormat (GetParam());
-        plugin = loadPlugin (*format, 48000.0, 512);
-        ASSERT_NE (plugin, nullptr) << "the " << GetParam() << " bundle did not load";
+        juce::String error;
+        plugin = host.createInstance (error, 48000.0, 512);
+        ASSERT_NE (plugin, nullptr) << "the " << GetParam() << " bundle did not load: " << error;
     }
 
-    std::unique_ptr<juce::AudioPluginFormat> format;
+    HostedPlugin host { GetParam() };
     std::unique_ptr<juce::AudioPluginInstance> plugin;
 };
 
@@ -64,14 +33,10 @@ TEST_P (PluginHost, DescribesItself)
 
 TEST_P (PluginHost, ExposesTheBypassParameter)
 {
-    const auto& params = plugin->getParameters();
-    int bypassIndex = -1;
-    for (auto* p : params)
-        if (p->getName (100) == "Bypass")
-            bypassIndex = p->getParameterIndex();
-
-    ASSERT_GE (bypassIndex, 0);
-    auto* bypass = params[bypassIndex];
+    // The own "Bypass", not the one the format adds of its own under the same name.
+    const OwnParameters own (*plugin, GetParam() == "VST3");
+    auto* bypass = own[ParameterTable::bypass];
+    ASSERT_NE (bypass, nullptr) << own.describeProblems();
     EXPECT_EQ (bypass->getDefaultValue(), 0.0f);
 
     // LV2 has no way to ask a plug-in for a value's text; VST3 asks the plug-in itself.
