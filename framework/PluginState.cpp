@@ -227,6 +227,11 @@ void PluginState::loadFromXml (const juce::XmlElement* state, bool fromHost)
         listeners.call ([] (Listener& l) { l.stateLoadFinished(); });
     }
 
+    // Hosts that do not read every value back after a load (JUCE's LV2 wrapper passes on only
+    // the values a plug-in announces) would otherwise go on showing and automating the old ones.
+    for (auto* p : parameters)
+        p->sendValueChangedMessageToListeners (p->getValue());
+
     owner.updateHostDisplay();
 }
 

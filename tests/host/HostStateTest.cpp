@@ -124,7 +124,7 @@ protected:
     }
 
     /** Whether the host shows, after a state load, the values the state holds. */
-    void expectHostShowsTheLoadedValues (juce::AudioPluginInstance& plugin, const juce::MemoryBlock& state, bool pluginHoldsThem)
+    void expectHostShowsTheLoadedValues (juce::AudioPluginInstance& plugin, const juce::MemoryBlock& state)
     {
         const auto loaded = PluginStateReader::read (state, isVst3());
         ASSERT_NE (loaded, nullptr);
@@ -141,17 +141,7 @@ protected:
                 stale.add (juce::String (k) + " (" + P::nameOf (k) + ") " + juce::String (shown[(size_t) k], 9)
                            + " instead of " + juce::String (expected[(size_t) k], 9));
 
-        if (stale.isEmpty())
-            return;
-
-        // The plug-in sets its parameters from a state without telling the host. VST3's wrapper
-        // reads every value back after a load; JUCE's LV2 wrapper only passes on values the
-        // plug-in announces, so the LV2 host goes on showing what it had before the load.
-        if (! isVst3() && pluginHoldsThem)
-            GTEST_SKIP() << "the plug-in holds every loaded value, but the LV2 host still shows " << stale.size()
-                         << " other values, e.g. " << stale.joinIntoString ("; ").substring (0, 400);
-
-        ADD_FAILURE() << stale.size() << " values differ: " << stale.joinIntoString ("; ");
+        EXPECT_TRUE (stale.isEmpty()) << stale.size() << " values differ: " << stale.joinIntoString ("; ");
     }
 
     std::vector<float> noiseLeft, noiseRight;
@@ -180,10 +170,9 @@ TEST_P (HostState, AFreshInstanceRestoresEveryValue)
     ASSERT_NE (restored, nullptr);
     restored->setStateInformation (original.state.getData(), (int) original.state.getSize());
 
-    const auto holds = holdTheSameValues (PluginStateReader::read (original.state, isVst3()).get(),
-                                          pluginStateOf (*restored).get());
-    EXPECT_TRUE (holds) << "inside the plug-in";
-    expectHostShowsTheLoadedValues (*restored, original.state, holds);
+    EXPECT_TRUE (holdTheSameValues (PluginStateReader::read (original.state, isVst3()).get(),
+                                    pluginStateOf (*restored).get())) << "inside the plug-in";
+    expectHostShowsTheLoadedValues (*restored, original.state);
 }
 
 TEST_P (HostState, AFreshInstanceSoundsLikeTheOriginal)
@@ -257,10 +246,9 @@ TEST_P (HostState, AStateReplacesEveryValueOfTheStateBefore)
     apply (*used, own, earlierSettings);
     used->setStateInformation (original.state.getData(), (int) original.state.getSize());
 
-    const auto holds = holdTheSameValues (PluginStateReader::read (original.state, isVst3()).get(),
-                                          pluginStateOf (*used).get());
-    EXPECT_TRUE (holds) << "inside the plug-in";
-    expectHostShowsTheLoadedValues (*used, original.state, holds);
+    EXPECT_TRUE (holdTheSameValues (PluginStateReader::read (original.state, isVst3()).get(),
+                                    pluginStateOf (*used).get())) << "inside the plug-in";
+    expectHostShowsTheLoadedValues (*used, original.state);
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats, HostState, testing::Values ("VST3", "LV2"), formatNameOf);
