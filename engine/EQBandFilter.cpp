@@ -296,25 +296,118 @@ void EQBandFilter::processCascadeSample (float& left, float& right) noexcept
         fadeActive = false;
 }
 
+namespace
+{
+/** One transposed-direct-form-II step of the single biquad for one channel. A state that is no
+    longer finite is cleared, so the filter recovers by itself. */
+inline void biquadStep (float& sample, double& s1, double& s2,
+                        double b0, double b1, double b2, double a1, double a2) noexcept
+{
+    const double x = sample;
+    const double y = b0 * x + s1;
+    // Grouped so that only y waits on the previous sample: the recursion is what limits speed.
+    s1 = (b1 * x + s2) - a1 * y;
+    s2 = b2 * x - a2 * y;
+    if (! (std::isfinite (s1) && std::isfinite (s2)))
+        s1 = s2 = 0.0;
+    const float out = (float) y;
+    sample = std::isfinite (out) ? out : 0.0f;
+}
+} // namespace
+
 void EQBandFilter::processBiquadSample (float& left, float& right) noexcept
 {
     const double b0 = coefficients[0], b1 = coefficients[1], b2 = coefficients[2];
     const double a1 = coefficients[4], a2 = coefficients[5];
+    biquadStep (left, biquadState[0], biquadState[1], b0, b1, b2, a1, a2);
+    biquadStep (right, biquadState[2], biquadState[3], b0, b1, b2, a1, a2);
+}
 
-    auto step = [&] (float& sample, double& s1, double& s2)
+void EQBandFilter::processBiquadBlock (float* left, float* right, int numSamples) noexcept
+{
+    const double b0 = coefficients[0], b1 = coefficients[1], b2 = coefficients[2];
+    const double a1 = coefficients[4], a2 = coefficients[5];
+
+    // The states live in registers for the block rather than going through memory every sample.
+    double l1 = biquadState[0], l2 = biquadState[1], r1 = biquadState[2], r2 = biquadState[3];
+    for (int k = 0; k < numSamples; ++k)
     {
-        const double x = sample;
-        const double y = b0 * x + s1;
-        s1 = b1 * x - a1 * y + s2;
-        s2 = b2 * x - a2 * y;
-        if (! (std::isfinite (s1) && std::isfinite (s2)))
-            s1 = s2 = 0.0;
-        const float out = (float) y;
-        sample = std::isfinite (out) ? out : 0.0f;
-    };
+        biquadStep (left[k], l1, l2, b0, b1, b2, a1, a2);
+        biquadStep (right[k], r1, r2, b0, b1, b2, a1, a2);
+    }
+    biquadState[0] = l1;
+    biquadState[1] = l2;
+    biquadState[2] = r1;
+    biquadState[3] = r2;
+}
 
-    step (left, biquadState[0], biquadState[1]);
-    step (right, biquadState[2], biquadState[3]);
+void EQBandFilter::processGainSweepBlock (const float* gainsDb, float* left, float* right, int numSamples) noexcept
+{
+    if (type != peak && type != lowShelf && type != highShelf)
+        return;
+
+    const double s = sweepSin, c = sweepCos;
+    double l1 = biquadState[0], l2 = biquadState[1], r1 = biquadState[2], r2 = biquadState[3];
+
+    // Only the gain moves from sample to sample; everything that depends on type, frequency and Q
+    // is fixed for the block. 10^(dB/40) is taken as an exponential, well inside the precision a
+    // float sample can show.
+    constexpr double dbToLnA = 2.302585092994045684 / 40.0;
+
+    if (type == peak)
+    {
+        const double alpha = s / (2.0 * std::fmax (q, minQ));
+        const double minusTwoCos = -2.0 * c;
+        for (int k = 0; k < numSamples; ++k)
+        {
+            const double a = std::exp (limitGain (gainsDb[k]) * dbToLnA);
+            const double inverseA0 = 1.0 / (1.0 + alpha / a);
+            const double b0 = (1.0 + alpha * a) * inverseA0;
+            const double b1 = minusTwoCos * inverseA0; // a1 is the same
+            const double b2 = (1.0 - alpha * a) * inverseA0;
+            const double a2 = (1.0 - alpha / a) * inverseA0;
+            biquadStep (left[k], l1, l2, b0, b1, b2, b1, a2);
+            biquadStep (right[k], r1, r2, b0, b1, b2, b1, a2);
+        }
+    }
+    else
+    {
+        double shelfQ = q - 0.25;
+        if (! (shelfQ >= 0.25))
+            shelfQ = 0.25;
+        const double alpha = s / (2.0 * shelfQ);
+        const double sign = type == lowShelf ? 1.0 : -1.0;
+
+        for (int k = 0; k < numSamples; ++k)
+        {
+            const double g = limitGain (gainsDb[k]);
+            const double a = std::exp (g * dbToLnA);
+            const double beta = 2.0 * std::exp (g * (dbToLnA * 0.5)) * alpha;
+            const double ap = a + 1.0, am = a - 1.0;
+            // The low shelf and the high shelf differ only in the sign of the cosine terms.
+            const double amc = sign * am * c, apc = sign * ap * c;
+            const double inverseA0 = 1.0 / (ap + amc + beta);
+            const double b0 = a * (ap - amc + beta) * inverseA0;
+            const double b1 = sign * 2.0 * a * (am - apc) * inverseA0;
+            const double b2 = a * (ap - amc - beta) * inverseA0;
+            const double a1 = -sign * 2.0 * (am + apc) * inverseA0;
+            const double a2 = (ap + amc - beta) * inverseA0;
+            biquadStep (left[k], l1, l2, b0, b1, b2, a1, a2);
+            biquadStep (right[k], r1, r2, b0, b1, b2, a1, a2);
+        }
+    }
+
+    biquadState[0] = l1;
+    biquadState[1] = l2;
+    biquadState[2] = r1;
+    biquadState[3] = r2;
+
+    if (numSamples > 0)
+    {
+        // The filter is left standing at the last gain, exactly as updateCoefficients() gives it.
+        gainDb = gainsDb[numSamples - 1];
+        computeGainCoefficients (s, c);
+    }
 }
 
 void EQBandFilter::processBandPass (float* left, float* right, int numSamples) noexcept

@@ -76,6 +76,14 @@ public:
         finite is cleared, so the filter recovers by itself. */
     void processBiquadSample (float& left, float& right) noexcept;
 
+    /** processBiquadSample() over a block: the same result, with the states kept in registers. */
+    void processBiquadBlock (float* left, float* right, int numSamples) noexcept;
+
+    /** A dynamic band's block: sample k runs with the gain gainsDb[k], as setSweepGain() followed by
+        processBiquadSample() would (to within a float sample's precision), after beginGainSweep().
+        The filter is left at the last gain. Peak and shelf types only. */
+    void processGainSweepBlock (const float* gainsDb, float* left, float* right, int numSamples) noexcept;
+
     /** The detector: the band-pass design over two buffers in place. */
     void processBandPass (float* left, float* right, int numSamples) noexcept;
 

@@ -144,8 +144,7 @@ void MultiEQ::processChunk (float* left, float* right, int numSamples)
 
             case Mode::staticGain:
                 runDetector (i, left, right, numSamples);
-                for (int k = 0; k < numSamples; ++k)
-                    filter.processBiquadSample (left[k], right[k]);
+                filter.processBiquadBlock (left, right, numSamples);
                 currentGainDb[(size_t) i].store ((float) filter.gainDb, std::memory_order_relaxed);
                 break;
 
@@ -189,12 +188,11 @@ void MultiEQ::runDynamicBand (int band, float* left, float* right, int numSample
 
     // Frequency, Q and type stay fixed for the chunk: only the gain moves per sample, so the
     // trigonometry is done once here and each sample recomputes just what depends on the gain.
-    filter.beginGainSweep();
     for (int k = 0; k < numSamples; ++k)
-    {
-        filter.setSweepGain ((double) (gainReduction[k] * sign + staticGain));
-        filter.processBiquadSample (left[k], right[k]);
-    }
+        gainReduction[k] = gainReduction[k] * sign + staticGain;
+
+    filter.beginGainSweep();
+    filter.processGainSweepBlock (gainReduction, left, right, numSamples);
 
     ranDynamic[i] = true;
     currentGainDb[i].store ((float) filter.gainDb, std::memory_order_relaxed);

@@ -96,6 +96,8 @@ private:
     void designAt (double samplesDone, Section* out) noexcept;
     template <bool ramp>
     void processRun (float* left, float* right, int numSamples) noexcept;
+    template <int numSectionsToRun>
+    void processSteady (float* left, float* right, int numSamples) noexcept;
     void restartGlide() noexcept;
 
     Parameters target;

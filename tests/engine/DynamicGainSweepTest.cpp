@@ -24,11 +24,7 @@ void referenceDynamicRun (EQBandFilter& filter, const float* gainDb, float* left
 void sweepDynamicRun (EQBandFilter& filter, const float* gainDb, float* left, float* right, int n)
 {
     filter.beginGainSweep();
-    for (int k = 0; k < n; ++k)
-    {
-        filter.setSweepGain (gainDb[k]);
-        filter.processBiquadSample (left[k], right[k]);
-    }
+    filter.processGainSweepBlock (gainDb, left, right, n);
 }
 
 struct SweepCase
@@ -106,6 +102,8 @@ TEST_P (DynamicGainSweep, MatchesPerSampleRecomputationOnPinkNoiseWithMovingBand
     }
 
     EXPECT_GT (movedBy, 0.01) << "the band must actually have changed the signal";
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ (fast.coefficients[i], reference.coefficients[i]) << "left standing at the last gain";
     EXPECT_LT (*std::min_element (reduction.begin(), reduction.end()), -3.0f) << "the gain must actually move";
 }
 
@@ -115,4 +113,31 @@ INSTANTIATE_TEST_SUITE_P (Types, DynamicGainSweep, testing::Values (
     SweepCase { EQBandFilter::peak, 96000.0, 12.0 },
     SweepCase { EQBandFilter::lowShelf, 48000.0, 0.7 },
     SweepCase { EQBandFilter::highShelf, 44100.0, 2.0 }));
+} // namespace
+
+namespace
+{
+TEST (BiquadBlock, SoundsExactlyLikeSampleBySample)
+{
+    const auto left = orvane::test::pinkNoise (5000, 31);
+    const auto right = orvane::test::pinkNoise (5000, 32);
+    for (int type : { (int) EQBandFilter::peak, (int) EQBandFilter::lowShelf, (int) EQBandFilter::highShelf })
+    {
+        EQBandFilter a, b;
+        for (auto* f : { &a, &b })
+        {
+            f->type = type;
+            f->frequency = 900.0;
+            f->gainDb = 7.5;
+            f->setSampleRate (48000.0);
+        }
+        auto al = left, ar = right, bl = left, br = right;
+        for (size_t k = 0; k < al.size(); ++k)
+            a.processBiquadSample (al[k], ar[k]);
+        b.processBiquadBlock (bl.data(), br.data(), 3000);
+        b.processBiquadBlock (bl.data() + 3000, br.data() + 3000, 2000);
+        EXPECT_EQ (al, bl) << type;
+        EXPECT_EQ (ar, br) << type;
+    }
+}
 } // namespace
