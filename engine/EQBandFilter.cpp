@@ -296,25 +296,6 @@ void EQBandFilter::processCascadeSample (float& left, float& right) noexcept
         fadeActive = false;
 }
 
-namespace
-{
-/** One transposed-direct-form-II step of the single biquad for one channel. A state that is no
-    longer finite is cleared, so the filter recovers by itself. */
-inline void biquadStep (float& sample, double& s1, double& s2,
-                        double b0, double b1, double b2, double a1, double a2) noexcept
-{
-    const double x = sample;
-    const double y = b0 * x + s1;
-    // Grouped so that only y waits on the previous sample: the recursion is what limits speed.
-    s1 = (b1 * x + s2) - a1 * y;
-    s2 = b2 * x - a2 * y;
-    if (! (std::isfinite (s1) && std::isfinite (s2)))
-        s1 = s2 = 0.0;
-    const float out = (float) y;
-    sample = std::isfinite (out) ? out : 0.0f;
-}
-} // namespace
-
 void EQBandFilter::processBiquadSample (float& left, float& right) noexcept
 {
     const double b0 = coefficients[0], b1 = coefficients[1], b2 = coefficients[2];

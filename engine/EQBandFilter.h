@@ -3,6 +3,8 @@
 #include "BesselBandPass.h"
 #include "ButterworthDesign.h"
 
+#include <cmath>
+
 /** One equaliser filter of a band: its settings, the coefficient sets computed from them, the audio
     paths (a cascade of second-order sections for the cut types, a single biquad for the peak and
     shelf types, the Bessel band-pass for the detector) and the magnitude response the display draws.
@@ -75,6 +77,22 @@ public:
     /** One stereo sample through the single biquad (peak and shelves). A state that is no longer
         finite is cleared, so the filter recovers by itself. */
     void processBiquadSample (float& left, float& right) noexcept;
+
+    /** One transposed-direct-form-II step of the single biquad for one channel. A state that is no
+        longer finite is cleared, so the filter recovers by itself; an output that is not finite is 0. */
+    static void biquadStep (float& sample, double& s1, double& s2,
+                            double b0, double b1, double b2, double a1, double a2) noexcept
+    {
+        const double x = sample;
+        const double y = b0 * x + s1;
+        // Grouped so that only y waits on the previous sample: the recursion is what limits speed.
+        s1 = (b1 * x + s2) - a1 * y;
+        s2 = b2 * x - a2 * y;
+        if (! (std::isfinite (s1) && std::isfinite (s2)))
+            s1 = s2 = 0.0;
+        const float out = (float) y;
+        sample = std::isfinite (out) ? out : 0.0f;
+    }
 
     /** processBiquadSample() over a block: the same result, with the states kept in registers. */
     void processBiquadBlock (float* left, float* right, int numSamples) noexcept;

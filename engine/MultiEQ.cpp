@@ -143,8 +143,7 @@ void MultiEQ::processChunk (float* left, float* right, int numSamples)
                 break;
 
             case Mode::staticGain:
-                runDetector (i, left, right, numSamples);
-                filter.processBiquadBlock (left, right, numSamples);
+                runStaticBand (i, left, right, numSamples);
                 currentGainDb[(size_t) i].store ((float) filter.gainDb, std::memory_order_relaxed);
                 break;
 
@@ -167,6 +166,40 @@ void MultiEQ::runDetector (int band, const float* left, const float* right, int 
     detectorFilters[(size_t) band].processBandPass (scLeft, scRight, numSamples);
     replaceNonFinite (scLeft, numSamples);
     replaceNonFinite (scRight, numSamples);
+    levelMeters[(size_t) band].pushSamples (scLeft, scRight, numSamples);
+}
+
+void MultiEQ::runStaticBand (int band, float* left, float* right, int numSamples)
+{
+    auto& filter = audioFilters[(size_t) band];
+    auto* scLeft = sideChainLeft[band];
+    auto* scRight = sideChainRight[band];
+
+    // The detector and the band's own filter read the same input and do not depend on each other:
+    // run in one loop, each overlaps the other's recursion.
+    const double b0 = filter.coefficients[0], b1 = filter.coefficients[1], b2 = filter.coefficients[2];
+    const double a1 = filter.coefficients[4], a2 = filter.coefficients[5];
+    double l1 = filter.biquadState[0], l2 = filter.biquadState[1];
+    double r1 = filter.biquadState[2], r2 = filter.biquadState[3];
+
+    const bool fused = detectorFilters[(size_t) band].bandPassDesign.processSteadyAlongside (
+        left, right, scLeft, scRight, numSamples, [&] (int k)
+        {
+            EQBandFilter::biquadStep (left[k], l1, l2, b0, b1, b2, a1, a2);
+            EQBandFilter::biquadStep (right[k], r1, r2, b0, b1, b2, a1, a2);
+        });
+
+    if (! fused)
+    {
+        runDetector (band, left, right, numSamples);
+        filter.processBiquadBlock (left, right, numSamples);
+        return;
+    }
+
+    filter.biquadState[0] = l1;
+    filter.biquadState[1] = l2;
+    filter.biquadState[2] = r1;
+    filter.biquadState[3] = r2;
     levelMeters[(size_t) band].pushSamples (scLeft, scRight, numSamples);
 }
 

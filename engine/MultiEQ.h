@@ -112,6 +112,7 @@ private:
     void applyPendingSettings (int band);
     Mode decideMode (int band) const noexcept;
     void runDetector (int band, const float* left, const float* right, int numSamples);
+    void runStaticBand (int band, float* left, float* right, int numSamples);
     void runDynamicBand (int band, float* left, float* right, int numSamples);
     void configureFilter (EQBandFilter& filter, int band, double gainDb) const;
     float gainFromParameter (int band) const noexcept;

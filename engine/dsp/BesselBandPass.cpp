@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include <emmintrin.h>
 
 namespace orvane::dsp
 {
@@ -155,58 +154,13 @@ void BesselBandPass::process (float* leftData, float* rightData, int numSamples)
     }
 }
 
-template <int numSectionsToRun>
-void BesselBandPass::processSteady (float* leftData, float* rightData, int numSamples) noexcept
-{
-    // The same arithmetic as processRun<false>, with both channels side by side in one register and
-    // every state held in registers for the block: this runs for every peak and shelf band.
-    constexpr int n = numSectionsToRun;
-    __m128d gain[n], a1[n], a2[n], w1[n], w2[n];
-    for (int s = 0; s < n; ++s)
-    {
-        gain[s] = _mm_set1_pd (sections[s].gain);
-        a1[s] = _mm_set1_pd (sections[s].a1);
-        a2[s] = _mm_set1_pd (sections[s].a2);
-        w1[s] = _mm_set_pd (right[s].w1, left[s].w1);
-        w2[s] = _mm_set_pd (right[s].w2, left[s].w2);
-    }
-
-    for (int i = 0; i < numSamples; ++i)
-    {
-        __m128d x = _mm_set_pd ((double) rightData[i], (double) leftData[i]);
-        for (int s = 0; s < n; ++s)
-        {
-            const __m128d w = _mm_sub_pd (_mm_sub_pd (x, _mm_mul_pd (a1[s], w1[s])), _mm_mul_pd (a2[s], w2[s]));
-            x = _mm_mul_pd (gain[s], _mm_sub_pd (w, w2[s]));
-            w2[s] = w1[s];
-            w1[s] = w;
-        }
-        alignas (16) double out[2];
-        _mm_store_pd (out, x);
-        leftData[i] = (float) out[0];
-        rightData[i] = (float) out[1];
-    }
-
-    for (int s = 0; s < n; ++s)
-    {
-        alignas (16) double v1[2], v2[2];
-        _mm_store_pd (v1, w1[s]);
-        _mm_store_pd (v2, w2[s]);
-        left[s].w1 = v1[0];
-        right[s].w1 = v1[1];
-        left[s].w2 = v2[0];
-        right[s].w2 = v2[1];
-    }
-}
-
 template <bool ramp>
 void BesselBandPass::processRun (float* leftData, float* rightData, int numSamples) noexcept
 {
     if constexpr (! ramp)
     {
-        // The detector's order 6 is the one that runs all the time.
-        if (numSections == 6)
-            return processSteady<6> (leftData, rightData, numSamples);
+        if (processSteadyAlongside (leftData, rightData, leftData, rightData, numSamples, [] (int) {}))
+            return;
     }
 
     const int n = numSections;

@@ -2,7 +2,11 @@
 
 #include "Biquad.h"
 
+#include <algorithm>
+#include <cmath>
 #include <complex>
+
+#include <emmintrin.h>
 
 namespace orvane::dsp
 {
@@ -68,6 +72,15 @@ public:
     /** Filters both channels in place. */
     void process (float* left, float* right, int numSamples) noexcept;
 
+    /** The detector's steady state, fast: filters inLeft/inRight into outLeft/outRight (which may be
+        the same buffers) and calls alongside (k) within the same loop, after sample k has been read,
+        so that independent work overlaps the filter's recursion. Output samples that are not finite
+        are written as 0. Returns false and does nothing while a glide runs or unless the design is
+        the detector's order 6. */
+    template <typename Alongside>
+    bool processSteadyAlongside (const float* inLeft, const float* inRight, float* outLeft, float* outRight,
+                                 int numSamples, Alongside&& alongside) noexcept;
+
     /** Clears both channel states; the design and the glide stay. */
     void reset() noexcept;
 
@@ -96,8 +109,6 @@ private:
     void designAt (double samplesDone, Section* out) noexcept;
     template <bool ramp>
     void processRun (float* left, float* right, int numSamples) noexcept;
-    template <int numSectionsToRun>
-    void processSteady (float* left, float* right, int numSamples) noexcept;
     void restartGlide() noexcept;
 
     Parameters target;
@@ -112,4 +123,66 @@ private:
     ChannelState left[maxOrder];
     ChannelState right[maxOrder];
 };
+
+template <typename Alongside>
+bool BesselBandPass::processSteadyAlongside (const float* inLeft, const float* inRight, float* outLeft, float* outRight,
+                                             int numSamples, Alongside&& alongside) noexcept
+{
+    constexpr int n = 6;
+    if (isGliding() || numSections != n)
+        return false;
+
+    // Both channels side by side in one register, every state in registers for the block. The
+    // sections' gains are applied once, as their product, at the end of the cascade: the same filter,
+    // five multiplications fewer on the path each sample has to wait for.
+    // Without the gains before it, a section's states are those of the general path divided by the
+    // product of those gains (scale): they are taken over and handed back in that form.
+    __m128d a1[n], a2[n], w1[n], w2[n];
+    double scale[n];
+    double totalGain = 1.0;
+    for (int s = 0; s < n; ++s)
+    {
+        scale[s] = totalGain;
+        totalGain *= sections[s].gain;
+        const __m128d inverse = _mm_set1_pd (scale[s] != 0.0 ? 1.0 / scale[s] : 0.0);
+        a1[s] = _mm_set1_pd (sections[s].a1);
+        a2[s] = _mm_set1_pd (sections[s].a2);
+        w1[s] = _mm_mul_pd (_mm_set_pd (right[s].w1, left[s].w1), inverse);
+        w2[s] = _mm_mul_pd (_mm_set_pd (right[s].w2, left[s].w2), inverse);
+    }
+
+    const __m128d g = _mm_set1_pd (totalGain);
+    for (int i = 0; i < numSamples; ++i)
+    {
+        __m128d x = _mm_set_pd ((double) inRight[i], (double) inLeft[i]);
+        alongside (i);
+
+        for (int s = 0; s < n; ++s)
+        {
+            const __m128d w = _mm_sub_pd (_mm_sub_pd (x, _mm_mul_pd (a1[s], w1[s])), _mm_mul_pd (a2[s], w2[s]));
+            x = _mm_sub_pd (w, w2[s]);
+            w2[s] = w1[s];
+            w1[s] = w;
+        }
+
+        alignas (16) float out[4];
+        _mm_store_ps (out, _mm_cvtpd_ps (_mm_mul_pd (g, x)));
+        outLeft[i] = std::isfinite (out[0]) ? out[0] : 0.0f;
+        outRight[i] = std::isfinite (out[1]) ? out[1] : 0.0f;
+    }
+
+    for (int s = 0; s < n; ++s)
+    {
+        alignas (16) double v1[2], v2[2];
+        const __m128d back = _mm_set1_pd (scale[s]);
+        _mm_store_pd (v1, _mm_mul_pd (w1[s], back));
+        _mm_store_pd (v2, _mm_mul_pd (w2[s], back));
+        left[s].w1 = v1[0];
+        right[s].w1 = v1[1];
+        left[s].w2 = v2[0];
+        right[s].w2 = v2[1];
+    }
+    return true;
+}
+
 } // namespace orvane::dsp

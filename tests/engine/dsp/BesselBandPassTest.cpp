@@ -216,3 +216,39 @@ TEST (BesselBandPass, ResetClearsTheStatesAndOverflowRecovers)
     bp.process (l.data(), r.data(), 512);
     EXPECT_NEAR (measureGainDb (processOf (bp), 1000.0, 44100.0), 0.0, 0.05);
 }
+
+// The steady detector runs on a faster path than a gliding one. A glide that goes nowhere runs the
+// general path with the same design, so the two must agree, across the hand-over from one to the
+// other as well.
+TEST (BesselBandPass, SteadyPathAgreesWithTheGeneralPath)
+{
+    constexpr int total = 6000;
+    std::mt19937 rng (5);
+    std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
+    std::vector<float> left (total), right (total);
+    for (int i = 0; i < total; ++i)
+    {
+        left[(size_t) i] = noise (rng);
+        right[(size_t) i] = 0.5f * noise (rng);
+    }
+
+    BesselBandPass steady ({ 48000.0, 6, 1200.0, 600.0 });
+    BesselBandPass general ({ 48000.0, 6, 1200.0, 600.0 });
+    general.setParameter (Id::centreFrequency, 1201.0);
+    general.setParameter (Id::centreFrequency, 1200.0); // glides from 1200 Hz to 1200 Hz
+    ASSERT_TRUE (general.isGliding());
+
+    auto l1 = left, r1 = right, l2 = left, r2 = right;
+    for (int start = 0; start < total; start += 500)
+    {
+        steady.process (l1.data() + start, r1.data() + start, 500);
+        general.process (l2.data() + start, r2.data() + start, 500);
+    }
+    ASSERT_FALSE (general.isGliding());
+
+    for (int i = 0; i < total; ++i)
+    {
+        ASSERT_NEAR (l1[(size_t) i], l2[(size_t) i], 1.0e-6f * std::abs (l2[(size_t) i]) + 1.0e-9f) << i;
+        ASSERT_NEAR (r1[(size_t) i], r2[(size_t) i], 1.0e-6f * std::abs (r2[(size_t) i]) + 1.0e-9f) << i;
+    }
+}
