@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace orvane
 {
@@ -56,27 +57,39 @@ void Compressor<SampleType>::processSideChain (int numSamples, float* gainReduct
     const float releaseStep = std::pow (10.0f, 0.05f / releaseSamples);
     const float t = thresholdDb;
 
+    // Powers that depend on values which seldom change from one sample to the next are kept with
+    // the value they were computed for; the results are those of computing them every time.
+    float attackFor = std::numeric_limits<float>::quiet_NaN(), attackCoefficient = 0.0f;
+    const float gentleRise = std::pow (10.0f, 2.0f * releaseMultiplier * 0.05f) - 1.0f;
+
     for (int k = 0; k < numSamples; ++k)
     {
         float gPrev = g;
         if (! std::isfinite (gPrev))
             gPrev = 1.0f;
 
-        // The phase whose sine curve value is the current gain, and how far the phase is above it.
+        // The phase whose sine curve value is the current gain, and whether the phase is above it:
+        // r / a below 1 is exactly a negative logarithm, which then need not be taken.
         const float a = std::asin (gPrev) * 0.63661975f;
-        const float d = 20.0f * std::log10 (r / a);
+        const float ratio = r / a;
 
         float c;
-        if (d < 0.0f)
+        if (ratio < 1.0f)
         {
             h = -1.0f;
             c = releaseStep;
         }
         else
         {
+            const float d = 20.0f * std::log10 (ratio);
             const float overshoot = std::isfinite (d) ? d : 1.0f;
             h = (h == -1.0f) ? overshoot : std::max (overshoot, h);
-            c = 1.0f - std::pow (0.25f / std::max (0.5f, h), attackExponent);
+            if (h != attackFor)
+            {
+                attackFor = h;
+                attackCoefficient = 1.0f - std::pow (0.25f / std::max (0.5f, h), attackExponent);
+            }
+            c = attackCoefficient;
         }
 
         const float s = std::max (std::abs ((float) detectorLeft[k]), std::abs ((float) detectorRight[k]));
@@ -88,8 +101,8 @@ void Compressor<SampleType>::processSideChain (int numSamples, float* gainReduct
         if (curveGain > gPrev)
         {
             const float level = 20.0f * std::log10 (curveGain);
-            const float v = level > -2.0f ? 2.0f : -level;
-            g = gPrev + (curveGain - gPrev) * (std::pow (10.0f, v * releaseMultiplier * 0.05f) - 1.0f);
+            const float rise = level > -2.0f ? gentleRise : std::pow (10.0f, -level * releaseMultiplier * 0.05f) - 1.0f;
+            g = gPrev + (curveGain - gPrev) * rise;
         }
         else
         {
