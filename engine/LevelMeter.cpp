@@ -1,5 +1,6 @@
 #include "LevelMeter.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace orvane
@@ -42,7 +43,7 @@ void LevelMeter::pushSamples (const float* left, const float* right, int numSamp
     auto* captureLeft = captureBlock.getWritePointer (0);
     auto* captureRight = captureBlock.getWritePointer (1);
 
-    for (int k = 0; k < numSamples; ++k)
+    for (int k = 0; k < numSamples;)
     {
         // A full block is handed over when the sample after it arrives; while the timer has not
         // taken the previous one yet, the finished block is dropped and overwritten.
@@ -59,9 +60,15 @@ void LevelMeter::pushSamples (const float* left, const float* right, int numSamp
             }
         }
 
-        captureLeft[writeIndex] = std::abs (left[k]);
-        captureRight[writeIndex] = std::abs (right[k]);
-        ++writeIndex;
+        // Up to the end of the block being captured in one go.
+        const int run = std::min (numSamples - k, blockSize - writeIndex);
+        for (int j = 0; j < run; ++j)
+        {
+            captureLeft[writeIndex + j] = std::abs (left[k + j]);
+            captureRight[writeIndex + j] = std::abs (right[k + j]);
+        }
+        writeIndex += run;
+        k += run;
     }
 }
 
