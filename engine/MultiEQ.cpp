@@ -53,8 +53,8 @@ void MultiEQ::prepare (double newSampleRate)
         auto& comp = compressors[(size_t) i];
         comp.prepare (newSampleRate);
 
-        for (auto* f : { &audioFilters[(size_t) i], &thresholdFilters[(size_t) i],
-                         &detectorFilters[(size_t) i], &displayFilters[(size_t) i] })
+        // The display and threshold filters take the rate on the message thread, which owns them.
+        for (auto* f : { &audioFilters[(size_t) i], &detectorFilters[(size_t) i] })
             f->setSampleRate (newSampleRate);
 
         settings[(size_t) i].markChanged();
@@ -298,6 +298,9 @@ void MultiEQ::configureFilter (EQBandFilter& filter, int band, double gainDb) co
 {
     const auto& s = settings[(size_t) band];
     const auto sections = s.sections.load (std::memory_order_relaxed);
+    const auto rate = engineSampleRate.load (std::memory_order_relaxed);
+    if (filter.sampleRate != rate)
+        filter.setSampleRate (rate);
     filter.type = s.type.load (std::memory_order_relaxed);
     filter.frequency = s.frequency.load (std::memory_order_relaxed);
     filter.q = s.q.load (std::memory_order_relaxed);

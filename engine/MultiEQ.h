@@ -123,7 +123,7 @@ private:
 
     std::array<BandSettings, numBands> settings;
     std::array<bool, numBands> ranDynamic {};
-    double engineSampleRate = 44100.0;
+    std::atomic<double> engineSampleRate { 44100.0 };
 
     float gainReduction[maxSamplesPerCall] {};
     float sideChainLeft[numBands][sideChainLength] {};

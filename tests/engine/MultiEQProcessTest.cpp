@@ -314,3 +314,23 @@ TEST (EngineAllocation, ProcessBlockAllocatesNothing)
     EXPECT_TRUE (p->multiEQ.anyBandDynamic.load());
 }
 } // namespace
+
+namespace
+{
+TEST (EngineDisplayFilters, FollowTheSettingsAndTheSampleRateOnTheMessageThread)
+{
+    auto p = std::make_unique<OrvaneEqAudioProcessor>();
+    p->prepareToPlay (96000.0, 256);
+    auto& eq = p->multiEQ;
+    p->pluginState.findParameter ("EQ-gain3")->setValue (1.0f);
+    p->pluginState.findParameter ("EQ-thresh3")->setValue (0.5f);
+    p->pluginState.findParameter ("EQ-filterType3")->setValue (4.0f / 24.0f);
+
+    eq.refreshDisplayFilters();
+    EXPECT_EQ (eq.displayFilters[2].sampleRate, 96000.0);
+    EXPECT_EQ (eq.thresholdFilters[2].sampleRate, 96000.0);
+    EXPECT_EQ (eq.displayFilters[2].type, EQBandFilter::lowShelf);
+    EXPECT_FLOAT_EQ ((float) eq.displayFilters[2].gainDb, 18.0f);
+    EXPECT_FLOAT_EQ ((float) eq.thresholdFilters[2].gainDb, -30.0f);
+}
+} // namespace
