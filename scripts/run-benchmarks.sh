@@ -29,9 +29,17 @@ for exe in "$dir"/*; do
     if [ "$name" = EngineBench ]; then
         args+=(--benchmark_out="$engine_json" --benchmark_out_format=json)
     fi
-    "$exe" "${args[@]}" || status=1
+    "$exe" "${args[@]}" | tee "$results/$name.txt" || status=1
     echo
 done
+
+# The band-pass glide may cost at most four times the steady band-pass per sample.
+if [ -f "$results/BandFilterBench.txt" ]; then
+    awk '$1 == "BandPassSteady" { steady = $NF + 0 } $1 == "BandPassGliding" { glide = $NF + 0 }
+         END { if (steady > 0) printf "Band-pass glide / steady, per sample: %.2f  target <= 4  %s\n\n",
+                                      glide / steady, (glide / steady <= 4 ? "MET" : "NOT MET") }' \
+        "$results/BandFilterBench.txt"
+fi
 
 if [ "$found" -eq 0 ]; then
     echo "No benchmark executables in $dir." >&2

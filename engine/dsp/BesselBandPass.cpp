@@ -154,6 +154,67 @@ void BesselBandPass::process (float* leftData, float* rightData, int numSamples)
     }
 }
 
+template <int n>
+void BesselBandPass::processRampSideBySide (float* leftData, float* rightData, int numSamples) noexcept
+{
+    // processRun<true> for the detector's order, both channels in one register and the
+    // coefficients stepping in registers instead of memory.
+    __m128d gain[n], a1[n], a2[n], stepGain[n], stepA1[n], stepA2[n], w1[n], w2[n];
+    for (int s = 0; s < n; ++s)
+    {
+        gain[s] = _mm_set1_pd (sections[s].gain);
+        a1[s] = _mm_set1_pd (sections[s].a1);
+        a2[s] = _mm_set1_pd (sections[s].a2);
+        stepGain[s] = _mm_set1_pd (steps[s].gain);
+        stepA1[s] = _mm_set1_pd (steps[s].a1);
+        stepA2[s] = _mm_set1_pd (steps[s].a2);
+        w1[s] = _mm_set_pd (right[s].w1, left[s].w1);
+        w2[s] = _mm_set_pd (right[s].w2, left[s].w2);
+    }
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        // Section s takes gain(s-1) * (w(s-1) - w2(s-1)); written as gain * w less everything that
+        // does not wait on w, the path from one section to the next is one multiply and one subtract.
+        __m128d carried = _mm_set_pd ((double) rightData[i], (double) leftData[i]);
+        __m128d subtract = _mm_setzero_pd();
+        for (int s = 0; s < n; ++s)
+        {
+            gain[s] = _mm_add_pd (gain[s], stepGain[s]);
+            a1[s] = _mm_add_pd (a1[s], stepA1[s]);
+            a2[s] = _mm_add_pd (a2[s], stepA2[s]);
+            const __m128d feedback = _mm_add_pd (_mm_mul_pd (a1[s], w1[s]), _mm_mul_pd (a2[s], w2[s]));
+            const __m128d w = _mm_sub_pd (carried, _mm_add_pd (subtract, feedback));
+            subtract = _mm_mul_pd (gain[s], w2[s]);
+            carried = _mm_mul_pd (gain[s], w);
+            w2[s] = w1[s];
+            w1[s] = w;
+        }
+        const __m128d x = _mm_sub_pd (carried, subtract);
+        alignas (16) float out[4];
+        _mm_store_ps (out, _mm_cvtpd_ps (x));
+        leftData[i] = out[0];
+        rightData[i] = out[1];
+    }
+
+    for (int s = 0; s < n; ++s)
+    {
+        alignas (16) double v[2];
+        _mm_store_pd (v, gain[s]);
+        sections[s].gain = v[0];
+        _mm_store_pd (v, a1[s]);
+        sections[s].a1 = v[0];
+        _mm_store_pd (v, a2[s]);
+        sections[s].a2 = v[0];
+        _mm_store_pd (v, w1[s]);
+        left[s].w1 = v[0];
+        right[s].w1 = v[1];
+        _mm_store_pd (v, w2[s]);
+        left[s].w2 = v[0];
+        right[s].w2 = v[1];
+    }
+}
+
 template <bool ramp>
 void BesselBandPass::processRun (float* leftData, float* rightData, int numSamples) noexcept
 {
@@ -161,6 +222,11 @@ void BesselBandPass::processRun (float* leftData, float* rightData, int numSampl
     {
         if (processSteadyAlongside (leftData, rightData, leftData, rightData, numSamples, [] (int) {}))
             return;
+    }
+    else
+    {
+        if (numSections == 6)
+            return processRampSideBySide<6> (leftData, rightData, numSamples);
     }
 
     const int n = numSections;
@@ -242,15 +308,34 @@ void BesselBandPass::design (double centreHz, double bandwidthHz, Section* out) 
     const Complex zc2 = zc1 * zc1;
     const double numeratorAtCentre = 2.0 * sinCentre; // |1 - z^-2| at the centre
 
+    // The glide designs every few samples: the bilinear map and the magnitudes are written out, as
+    // the library's complex division and hypot guard against ranges these values never reach.
+    auto bilinear = [] (Complex s) noexcept
+    {
+        const double re = s.real(), im = s.imag();
+        const double denominator = (1.0 - re) * (1.0 - re) + im * im;
+        return Complex (((1.0 + re) * (1.0 - re) - im * im) / denominator, (2.0 * im) / denominator);
+    };
+
+    // The principal square root, as std::sqrt gives it, without its guards for extreme ranges.
+    auto principalRoot = [] (Complex z) noexcept
+    {
+        const double magnitude = std::sqrt (z.real() * z.real() + z.imag() * z.imag());
+        const double re = std::sqrt (std::fmax (0.5 * (magnitude + z.real()), 0.0));
+        const double im = std::sqrt (std::fmax (0.5 * (magnitude - z.real()), 0.0));
+        return Complex (re, std::signbit (z.imag()) ? -im : im);
+    };
+
     int count = 0;
     auto addSection = [&] (Complex s1, Complex s2)
     {
-        const Complex z1 = (1.0 + s1) / (1.0 - s1);
-        const Complex z2 = (1.0 + s2) / (1.0 - s2);
+        const Complex z1 = bilinear (s1);
+        const Complex z2 = bilinear (s2);
         Section& sec = out[count++];
-        sec.a1 = -(z1 + z2).real();
-        sec.a2 = (z1 * z2).real();
-        sec.gain = std::abs (1.0 + sec.a1 * zc1 + sec.a2 * zc2) / numeratorAtCentre;
+        sec.a1 = -(z1.real() + z2.real());
+        sec.a2 = z1.real() * z2.real() - z1.imag() * z2.imag();
+        const Complex atCentre = 1.0 + sec.a1 * zc1 + sec.a2 * zc2;
+        sec.gain = std::sqrt (atCentre.real() * atCentre.real() + atCentre.imag() * atCentre.imag()) / numeratorAtCentre;
     };
 
     const int order = target.order;
@@ -259,7 +344,7 @@ void BesselBandPass::design (double centreHz, double bandwidthHz, Section* out) 
     {
         // Each prototype pole p gives the two band-pass poles s with s^2 - p bw s + w0^2 = 0.
         const Complex half = poles[i] * (0.5 * bw);
-        const Complex root = std::sqrt (half * half - w0Squared);
+        const Complex root = principalRoot (half * half - w0Squared);
         const Complex sa = half + root;
         const Complex sb = half - root;
 

@@ -109,6 +109,8 @@ private:
     void designAt (double samplesDone, Section* out) noexcept;
     template <bool ramp>
     void processRun (float* left, float* right, int numSamples) noexcept;
+    template <int n>
+    void processRampSideBySide (float* left, float* right, int numSamples) noexcept;
     void restartGlide() noexcept;
 
     Parameters target;
