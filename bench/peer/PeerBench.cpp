@@ -10,7 +10,7 @@
 #include "BenchScenario.h"
 #include "FrameTimer.h"
 #include "Lv2Catalogue.h"
-#include "PeerPluginPaths.h"
+#include "PluginPaths.h"
 #include "PluginChain.h"
 #include "TemporaryHome.h"
 
