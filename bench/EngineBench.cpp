@@ -71,6 +71,11 @@ void runScenario (benchmark::State& state, bench::Scenario scenario)
 {
     ProcessorRun run (scenario);
 
+    // Untimed blocks first, so that the first scenario of a run does not pay for cold caches and a
+    // processor still ramping up its clock.
+    for (int i = 0; i < 400; ++i)
+        run.processOneBlock();
+
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state)
         run.processOneBlock();
