@@ -141,12 +141,6 @@ void EQBandFilter::beginGainSweep() noexcept
     sweepCos = std::cos (w);
 }
 
-void EQBandFilter::setSweepGain (double newGainDb) noexcept
-{
-    gainDb = newGainDb;
-    computeGainCoefficients (sweepSin, sweepCos);
-}
-
 void EQBandFilter::computeGainCoefficients (double s, double c) noexcept
 {
     const double a = std::pow (10.0, limitGain (gainDb) / 40.0);
@@ -306,20 +300,11 @@ void EQBandFilter::processBiquadSample (float& left, float& right) noexcept
 
 void EQBandFilter::processBiquadBlock (float* left, float* right, int numSamples) noexcept
 {
-    const double b0 = coefficients[0], b1 = coefficients[1], b2 = coefficients[2];
-    const double a1 = coefficients[4], a2 = coefficients[5];
-
-    // The states live in registers for the block rather than going through memory every sample.
-    double l1 = biquadState[0], l2 = biquadState[1], r1 = biquadState[2], r2 = biquadState[3];
-    for (int k = 0; k < numSamples; ++k)
+    withBiquadSteps ([&] (auto&& step)
     {
-        biquadStep (left[k], l1, l2, b0, b1, b2, a1, a2);
-        biquadStep (right[k], r1, r2, b0, b1, b2, a1, a2);
-    }
-    biquadState[0] = l1;
-    biquadState[1] = l2;
-    biquadState[2] = r1;
-    biquadState[3] = r2;
+        for (int k = 0; k < numSamples; ++k)
+            step (left[k], right[k]);
+    });
 }
 
 void EQBandFilter::processGainSweepBlock (const float* gainsDb, float* left, float* right, int numSamples) noexcept

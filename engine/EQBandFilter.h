@@ -94,12 +94,34 @@ public:
         sample = std::isfinite (out) ? out : 0.0f;
     }
 
+    /** Runs `run (step)` with the single biquad's coefficients and states held in locals, where
+        step (left, right) is processBiquadSample() on them; the states are stored back afterwards.
+        Callers that walk a block keep the recursion in registers instead of memory. */
+    template <typename Run>
+    void withBiquadSteps (Run&& run) noexcept
+    {
+        const double b0 = coefficients[0], b1 = coefficients[1], b2 = coefficients[2];
+        const double a1 = coefficients[4], a2 = coefficients[5];
+        double l1 = biquadState[0], l2 = biquadState[1], r1 = biquadState[2], r2 = biquadState[3];
+
+        run ([&] (float& left, float& right) noexcept
+        {
+            biquadStep (left, l1, l2, b0, b1, b2, a1, a2);
+            biquadStep (right, r1, r2, b0, b1, b2, a1, a2);
+        });
+
+        biquadState[0] = l1;
+        biquadState[1] = l2;
+        biquadState[2] = r1;
+        biquadState[3] = r2;
+    }
+
     /** processBiquadSample() over a block: the same result, with the states kept in registers. */
     void processBiquadBlock (float* left, float* right, int numSamples) noexcept;
 
-    /** A dynamic band's block: sample k runs with the gain gainsDb[k], as setSweepGain() followed by
-        processBiquadSample() would (to within a float sample's precision), after beginGainSweep().
-        The filter is left at the last gain. Peak and shelf types only. */
+    /** A dynamic band's block, after beginGainSweep(): sample k runs with the gain gainsDb[k], as
+        setting gainDb, updateCoefficients() and processBiquadSample() would (to within a float
+        sample's precision). The filter is left at the last gain. Peak and shelf types only. */
     void processGainSweepBlock (const float* gainsDb, float* left, float* right, int numSamples) noexcept;
 
     /** The detector: the band-pass design over two buffers in place. */
@@ -114,11 +136,9 @@ public:
         1..responseCapacity. The array is overwritten by the next call. */
     const float* getMagnitudeResponse (double minFrequency, double frequencyRatio, int numPoints) noexcept;
 
-    /** A dynamic band moves only its gain from sample to sample: beginGainSweep() does the work
-        that depends on type, frequency and sample rate once, then setSweepGain() gives exactly the
-        coefficient set updateCoefficients() would give for that gain. Peak and shelf types only. */
+    /** A dynamic band moves only its gain from sample to sample: this does the work that depends
+        on type, frequency and sample rate once, for processGainSweepBlock(). */
     void beginGainSweep() noexcept;
-    void setSweepGain (double newGainDb) noexcept;
 
     /** Ends a running crossfade and band-pass glide at once, so the filter stands at its settings
         as if they had always been there (used when starting from rest). */

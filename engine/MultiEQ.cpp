@@ -177,17 +177,12 @@ void MultiEQ::runStaticBand (int band, float* left, float* right, int numSamples
 
     // The detector and the band's own filter read the same input and do not depend on each other:
     // run in one loop, each overlaps the other's recursion.
-    const double b0 = filter.coefficients[0], b1 = filter.coefficients[1], b2 = filter.coefficients[2];
-    const double a1 = filter.coefficients[4], a2 = filter.coefficients[5];
-    double l1 = filter.biquadState[0], l2 = filter.biquadState[1];
-    double r1 = filter.biquadState[2], r2 = filter.biquadState[3];
-
-    const bool fused = detectorFilters[(size_t) band].bandPassDesign.processSteadyAlongside (
-        left, right, scLeft, scRight, numSamples, [&] (int k)
-        {
-            EQBandFilter::biquadStep (left[k], l1, l2, b0, b1, b2, a1, a2);
-            EQBandFilter::biquadStep (right[k], r1, r2, b0, b1, b2, a1, a2);
-        });
+    bool fused = false;
+    filter.withBiquadSteps ([&] (auto&& step)
+    {
+        fused = detectorFilters[(size_t) band].bandPassDesign.processSteadyAlongside (
+            left, right, scLeft, scRight, numSamples, [&] (int k) { step (left[k], right[k]); });
+    });
 
     if (! fused)
     {
@@ -196,10 +191,6 @@ void MultiEQ::runStaticBand (int band, float* left, float* right, int numSamples
         return;
     }
 
-    filter.biquadState[0] = l1;
-    filter.biquadState[1] = l2;
-    filter.biquadState[2] = r1;
-    filter.biquadState[3] = r2;
     levelMeters[(size_t) band].pushSamples (scLeft, scRight, numSamples);
 }
 
