@@ -1,5 +1,6 @@
 #include "AccurateLevelMeterComponent.h"
 #include "MessagePump.h"
+#include "PictureFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -48,21 +49,6 @@ void pushSine (orvane::LevelMeter& meter, float amplitude, int numSamples)
     meter.pushSamples (left.data(), right.data(), numSamples);
 }
 
-juce::File picturesFolder()
-{
-    auto folder = juce::File::getCurrentWorkingDirectory().getChildFile ("editor-pictures");
-    folder.createDirectory();
-    return folder;
-}
-
-void writePng (const juce::Image& image, const juce::String& name)
-{
-    const auto file = picturesFolder().getChildFile (name);
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    ASSERT_TRUE (out.openedOk());
-    ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
-}
 } // namespace
 
 TEST_F (BandColumnTest, IsSetUpAsTheBandPanelsColumn)
@@ -387,7 +373,7 @@ TEST (AccurateLevelMeterComponent, PicturesOfMeterViews)
     scaleRight.updateThresholdFader (-36.0f);
 
     const auto image = sheet.createComponentSnapshot (sheet.getLocalBounds(), true, 1.0f);
-    writePng (image, "meter-views.png");
+    orvane::test::writePicture (image, "meter-views.png");
 
     // The marker of the column is drawn in its colour at its place.
     const auto markerY = (int) std::ceil (column.thresholdMarkerY + 2.0f); // the row it covers whole
