@@ -89,6 +89,22 @@ local function show (kind, uri)
     end
   end
   print (string.format ("   %d controls: %d toggles, %d enumerations", counts.shown, counts.toggles, counts.enums))
+
+  -- Ardour's own bypass of the insert, and what the plug-in's "Bypass" reads then.
+  local own
+  for _, p in ipairs (automatable:all_automatable_params ():table ()) do
+    local ac = automatable:automation_control (p, false)
+    if not ac:isnil () and (ac:desc ().label == "Bypass" or (p:type () == ARDOUR.AutomationType.PluginAutomation
+                                                             and plugin:parameter_label (p:id ()) == "Bypass")) then
+      own = ac
+    end
+  end
+  insert:enable (false)
+  print (string.format ("   Ardour's bypass on: insert active=%s, the plug-in's Bypass reads %g",
+                        tostring (insert:active ()), own:get_value ()))
+  insert:enable (true)
+  print (string.format ("   Ardour's bypass off: insert active=%s, the plug-in's Bypass reads %g",
+                        tostring (insert:active ()), own:get_value ()))
 end
 
 show ("LV2", "https://orvane-audio.example/plugins/dynamic-eq")
