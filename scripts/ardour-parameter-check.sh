@@ -1,7 +1,8 @@
 #!/bin/sh
 # What Ardour 7 shows of the plug-in's parameters, headless: a session on the "None (Dummy)" backend
-# gets one stereo track per format with the built plug-in inserted, and every parameter is printed
-# with how Ardour reads it (toggle, enumeration, integer steps, named choices).
+# gets one stereo track per format with the built plug-in inserted; the gain range, band 1's switches
+# and lists and the bypass are printed as Ardour reads them (toggle, enumeration, steps, scale points),
+# with counts over all controls, and Ardour's own bypass of the insert is switched once.
 #   scripts/ardour-parameter-check.sh [build folder]     (default: build)
 # Needs Debian's ardour (ardour7-lua). Not part of the tests.
 set -eu
