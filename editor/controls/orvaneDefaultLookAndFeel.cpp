@@ -215,7 +215,7 @@ juce::Font orvaneDefaultLookAndFeel::getPopupMenuFont()
 void orvaneDefaultLookAndFeel::getIdealPopupMenuItemSize (const juce::String& text, bool, int,
                                                           int& idealWidth, int& idealHeight)
 {
-    // Separators take a full row: the menus stay on a regular grid at any scale.
+    // A separator row is as tall as an item row.
     const auto font = getPopupMenuFont();
     idealHeight = juce::jlimit (12, 50, juce::roundToInt (1.2f * font.getHeight()));
     idealWidth = font.getStringWidth (text) + 2 * idealHeight;
