@@ -20,6 +20,7 @@ PluginState::PluginState (juce::AudioProcessor& ownerProcessor)
     parameters.ensureStorageAllocated (300);
     properties.set ("uiRatio", 1.0);
     lookAndFeel->pluginState = this;
+    updatePoller.add (dummyParameter.get());
 }
 
 PluginState::~PluginState()
@@ -27,6 +28,7 @@ PluginState::~PluginState()
     // A dialog still open, or its answer still queued, must not reach a state that is gone.
     masterReference.clear();
     saveChooser.reset();
+    updatePoller.stop();
 
     // Registered parameters outlive the state (the processor base deletes them afterwards), so
     // they must stop pointing at it.
@@ -61,6 +63,7 @@ void PluginState::addParameter (RynAudioParameter* parameter)
     jassert (parameter != nullptr);
     owner.addParameter (parameter);
     parameters.add (parameter);
+    updatePoller.add (parameter);
     parameter->addListener (this);
     parameter->notRegistered = false;
     parameter->noGesture = false;
