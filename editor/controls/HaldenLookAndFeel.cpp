@@ -6,15 +6,11 @@
 
 #include <cmath>
 
-namespace
-{
-const juce::Colour panelGrey = juce::Colours::black.brighter (0.4f);
-} // namespace
-
 HaldenLookAndFeel::HaldenLookAndFeel()
 {
     const auto yellowgreen = juce::Colours::yellowgreen;
     const auto darkFace = juce::Colours::black.brighter (0.2f);
+    const auto panelGrey = juce::Colours::black.brighter (0.4f);
 
     setColour (accentColourId, yellowgreen);
     setColour (accentColour2Id, juce::Colour (0x00000000));
