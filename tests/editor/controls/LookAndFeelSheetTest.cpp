@@ -209,6 +209,18 @@ std::vector<Cell> tooltipAndResizer (juce::LookAndFeel& lnf, HoverWindow& hover)
                        drawPicture (bounds.getWidth(), bounds.getHeight(), sheetBackground,
                                     [&] (juce::Graphics& g) { lnf.drawTooltip (g, tip, bounds.getWidth(), bounds.getHeight()); }) });
 
+    struct Bubble : juce::BubbleComponent
+    {
+        void getContentSize (int& w, int& h) override { w = 60; h = 20; }
+        void paintContent (juce::Graphics&, int, int) override {}
+    } bubble;
+    bubble.setLookAndFeel (&lnf);
+    cells.push_back ({ "bubble, tip below", drawPicture (110, 60, sheetBackground, [&] (juce::Graphics& g)
+    {
+        lnf.drawBubble (g, bubble, { 55.0f, 55.0f }, { 10.0f, 5.0f, 90.0f, 34.0f });
+    }) });
+    bubble.setLookAndFeel (nullptr);
+
     juce::Component owner;
     owner.setSize (300, 300);
     for (const bool over : { false, true })
@@ -283,7 +295,7 @@ juce::Image sheetFor (juce::LookAndFeel& lnf, const juce::String& title)
         { "Rotary sliders", knobs (lnf, hover) },
         { "Combo boxes, sliders, label", boxesAndBars (lnf) },
         { "Popup-menu items", popupItems (lnf) },
-        { "Tooltip (opened near the bottom right), corner resizer", tooltipAndResizer (lnf, hover) },
+        { "Tooltip (opened near the bottom right), bubble, corner resizer", tooltipAndResizer (lnf, hover) },
     };
     return composeSheet (title, rows);
 }
