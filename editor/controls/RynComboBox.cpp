@@ -149,13 +149,13 @@ void RynComboBox::buttonClicked (juce::Button* button)
 {
     auto index = currentIndex;
 
-    if (button == previousButton.get() && previousButton != nullptr)
+    if (previousButton != nullptr && button == previousButton.get())
     {
         if (index < 1)
             return;
         --index;
     }
-    else if (button == nextButton.get() && nextButton != nullptr)
+    else if (nextButton != nullptr && button == nextButton.get())
     {
         if (index >= getNumItems() - 1)
             return;
