@@ -179,9 +179,9 @@ TEST_F (RynComboBoxTest, DisplayTextsReplaceTheItemNames)
     unselected.setDisplayTexts ({ "Alpha", "Beta" });
     addItems (unselectedPlain, { "one", "two" });
 
-    int y = 0;
+    int top = 0;
     for (auto* box : { &shown, &reference, &emptyReference, &unselected, &unselectedPlain })
-        mouse.show (*box, { 20, (y += 30), 150, 24 });
+        mouse.show (*box, { 20, (top += 30), 150, 24 });
 
     shown.setSelectedId (20, juce::dontSendNotification);
     reference.setSelectedId (20, juce::dontSendNotification);
