@@ -506,9 +506,10 @@ void EQDisplay::showOnlyPanel (int band)
 
 void EQDisplay::placeHandle (int b)
 {
-    // From what the engine holds now, so the handle follows whoever changed the band.
-    const auto& s = multiEQ->getBandSettings (b);
-    const auto x = juce::jmax (frequencyToX (s.frequency.load (std::memory_order_relaxed)), leftEdgeX);
+    // From the frequency parameter and the gain the engine holds now, so the handle follows
+    // whoever changed the band.
+    const auto& ids = *multiEQ->bandParameterIDs[b];
+    const auto x = juce::jmax ((float) (displayWidth - 1) * parameter (ids.frequencyID)->getDenormalisedValue(), leftEdgeX);
     const auto y = multiEQ->isCutType (b) ? zeroLineY() : gainToY (multiEQ->bandGain[(size_t) b].load (std::memory_order_relaxed));
     bands[b]->handle = { x - handleRadius, y - handleRadius, handleSize, handleSize };
 }
