@@ -34,6 +34,7 @@ void DisplayResponses::setNumPoints (int newNumPoints)
         b.response.assign ((size_t) numPoints, 0.0f);
         b.dynamicResponse.assign ((size_t) numPoints, 0.0f);
         b.valid = false;
+        ++b.version;
     }
 }
 
@@ -95,6 +96,7 @@ bool DisplayResponses::updateBand (MultiEQ& engine, int b)
     std::copy (r, r + numPoints, band.response.begin());
     band.key = key;
     band.valid = true;
+    ++band.version;
     return true;
 }
 

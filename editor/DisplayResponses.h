@@ -30,6 +30,10 @@ public:
     /** Band b's own curve: getNumPoints() dB values. */
     const float* getBandResponse (int band) const noexcept { return bands[(size_t) band].response.data(); }
 
+    /** Counts the recomputations of band b's own curve, so that what is drawn from it can be kept
+        until it changes. */
+    juce::uint32 getBandVersion (int band) const noexcept { return bands[(size_t) band].version; }
+
     /** The summed curve: getNumPoints() dB values. */
     const float* getSummedResponse() const noexcept { return sum.data(); }
 
@@ -47,6 +51,7 @@ private:
     {
         FilterKey key;
         bool valid = false;
+        juce::uint32 version = 0;
         bool inSum = false;
         bool dynamic = false;
         float dynamicGain = 0.0f;

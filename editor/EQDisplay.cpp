@@ -173,6 +173,7 @@ void EQDisplay::resized()
         gridX[k] = frequencyToX (gridFrequencies[k]);
 
     updateEdgeFades();
+    invalidatePaintCaches();
     needsUpdate = true;
 }
 
@@ -198,6 +199,7 @@ void EQDisplay::colourChanged()
     analyserColour = findColour (analyserColourId);
     textColour = findColour (textColourId);
     updateEdgeFades();
+    invalidatePaintCaches();
 
     auto c = firstBandColour;
     for (auto* entry : bands)
@@ -241,8 +243,7 @@ void EQDisplay::timerCallback()
 //==============================================================================
 void EQDisplay::paint (juce::Graphics& g)
 {
-    g.fillAll (backgroundColour);
-    paintGrid (g);
+    paintBackgroundAndGrid (g);
     paintSpectrum (g);
 
     if (multiEQ != nullptr)
@@ -259,8 +260,45 @@ void EQDisplay::paint (juce::Graphics& g)
     paintLabels (g);
 }
 
+void EQDisplay::invalidatePaintCaches()
+{
+    backgroundLayer.image = {};
+    labelLayer.image = {};
+    ++scaleGeneration;
+}
+
+void EQDisplay::drawLayer (juce::Graphics& g, Layer& layer, bool opaque, void (EQDisplay::*draw) (juce::Graphics&))
+{
+    const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    if (layer.image.isNull() || layer.scale != scale)
+    {
+        const int w = juce::roundToInt ((float) getWidth() * scale), h = juce::roundToInt ((float) getHeight() * scale);
+        if (w <= 0 || h <= 0)
+            return;
+
+        layer.image = juce::Image (opaque ? juce::Image::RGB : juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
+        layer.scale = scale;
+        juce::Graphics lg (layer.image);
+        lg.addTransform (juce::AffineTransform::scale (scale));
+        (this->*draw) (lg);
+    }
+
+    // Images are drawn with the context's current opacity, which the last colour set.
+    g.setOpacity (1.0f);
+    if (scale == 1.0f)
+        g.drawImageAt (layer.image, 0, 0);
+    else
+        g.drawImageTransformed (layer.image, juce::AffineTransform::scale (1.0f / scale));
+}
+
+void EQDisplay::paintBackgroundAndGrid (juce::Graphics& g)
+{
+    drawLayer (g, backgroundLayer, true, &EQDisplay::paintGrid);
+}
+
 void EQDisplay::paintGrid (juce::Graphics& g)
 {
+    g.fillAll (backgroundColour);
     g.setColour (gridColour);
     g.drawRect (juce::Rectangle<float> (0.0f, topMargin, rightEdgeX, 1.0f), 1.0f);
 
@@ -336,6 +374,24 @@ void EQDisplay::traceCurve (juce::Path& path, const float* curve)
         path.lineTo ((float) x, gainToY (juce::jlimit (lo, hi, curve[juce::jmin (x / 2, last)])));
 }
 
+const juce::Path& EQDisplay::bandOutline (int k)
+{
+    // A band's own curve changes only when the band does: its stroke is made once per change.
+    auto& o = outlines[(size_t) k];
+    const auto version = responses.getBandVersion (k);
+    if (o.version != version || o.generation != scaleGeneration)
+    {
+        bandPath.clear();
+        bandPath.startNewSubPath (-2.0f, zeroLineY());
+        traceCurve (bandPath, responses.getBandResponse (k));
+        o.path.clear();
+        juce::PathStrokeType (1.0f).createStrokedPath (o.path, bandPath);
+        o.version = version;
+        o.generation = scaleGeneration;
+    }
+    return o.path;
+}
+
 void EQDisplay::paintBandCurves (juce::Graphics& g)
 {
     const float mid = zeroLineY();
@@ -348,14 +404,14 @@ void EQDisplay::paintBandCurves (juce::Graphics& g)
         const bool enabled = multiEQ->bandEnabled[(size_t) k].load (std::memory_order_relaxed);
         const auto colour = bands[k]->colour;
 
-        bandPath.clear();
-        bandPath.startNewSubPath (-2.0f, mid);
-        traceCurve (bandPath, responses.getBandResponse (k));
         g.setColour (enabled ? colour : colour.withAlpha ((juce::uint8) 0x80));
-        g.strokePath (bandPath, juce::PathStrokeType (1.0f));
+        g.fillPath (bandOutline (k));
 
         if (k == hoveredBand)
         {
+            bandPath.clear();
+            bandPath.startNewSubPath (-2.0f, mid);
+            traceCurve (bandPath, responses.getBandResponse (k));
             bandPath.lineTo ((float) getWidth() + 2.0f, mid);
             bandPath.closeSubPath();
             g.setColour (colour.withAlpha ((juce::uint8) (enabled ? 0x4c : 0x1a)));
@@ -395,15 +451,26 @@ void EQDisplay::paintSummedCurve (juce::Graphics& g)
 
 void EQDisplay::paintEdgeFades (juce::Graphics& g)
 {
+    // Each fade is the background up to its ramp and transparent after it. Above the top ramp
+    // nothing but the background is ever drawn, so only the ramps and the solid parts that cover
+    // something are filled; the picture is the one of filling the whole fade rectangles.
     const auto w = (float) displayWidth, h = (float) displayHeight;
+    const float topRampStart = topMargin - 20.0f, bottomRampEnd = h - topMargin;
+    const float leftRampStart = 20.0f, rightRampEnd = rightEdgeX;
+
     g.setGradientFill (topFade);
-    g.fillRect (0.0f, 0.0f, w, topMargin + 20.0f);
+    g.fillRect (0.0f, topRampStart, w, topMargin + 20.0f - topRampStart);
     g.setGradientFill (leftFade);
-    g.fillRect (0.0f, 0.0f, leftEdgeX, h);
+    g.fillRect (leftRampStart, 0.0f, leftEdgeX - leftRampStart, h);
     g.setGradientFill (bottomFade);
-    g.fillRect (0.0f, h - 20.0f - topMargin, w, 20.0f + topMargin);
+    g.fillRect (0.0f, h - 20.0f - topMargin, w, bottomRampEnd - (h - 20.0f - topMargin));
     g.setGradientFill (rightFade);
-    g.fillRect (rightEdgeX - 30.0f, 0.0f, rightEdgeX + 30.0f, h);
+    g.fillRect (rightEdgeX - 30.0f, 0.0f, rightRampEnd - (rightEdgeX - 30.0f), h);
+
+    g.setColour (backgroundColour);
+    g.fillRect (0.0f, 0.0f, leftRampStart, h);
+    g.fillRect (0.0f, bottomRampEnd, w, h - bottomRampEnd);
+    g.fillRect (rightRampEnd, 0.0f, w - rightRampEnd, h);
 }
 
 void EQDisplay::paintHandles (juce::Graphics& g)
@@ -437,7 +504,27 @@ void EQDisplay::paintHandles (juce::Graphics& g)
     }
 }
 
+juce::RectangleList<int> EQDisplay::getLabelAreas() const
+{
+    juce::RectangleList<int> areas;
+    areas.add ({ displayWidth - 88, (int) (topMargin - 13.0f), 60, (int) plotHeight() + 25 });
+    areas.add ({ 0, displayHeight - 45, displayWidth, 30 });
+    return areas;
+}
+
 void EQDisplay::paintLabels (juce::Graphics& g)
+{
+    {
+        // The layer is transparent outside its texts: only their areas are blended.
+        const juce::Graphics::ScopedSaveState saved (g);
+        if (g.reduceClipRegion (getLabelAreas()))
+            drawLayer (g, labelLayer, false, &EQDisplay::paintLabelTexts);
+    }
+
+    paintHint (g);
+}
+
+void EQDisplay::paintLabelTexts (juce::Graphics& g)
 {
     g.setFont (16.0f);
     g.setColour (lineColour.darker (0.1f));
@@ -461,18 +548,18 @@ void EQDisplay::paintLabels (juce::Graphics& g)
     for (const auto& l : frequencyLabels)
         drawFrequency (l.text, gridX[l.gridIndex]);
     drawFrequency ("20k", rightEdgeX);
+}
 
-    bool anyInUse = false;
+void EQDisplay::paintHint (juce::Graphics& g)
+{
     if (multiEQ != nullptr)
         for (auto& used : multiEQ->bandInUse)
-            anyInUse = anyInUse || used.load (std::memory_order_relaxed);
+            if (used.load (std::memory_order_relaxed))
+                return;
 
-    if (! anyInUse)
-    {
-        g.setColour (textColour);
-        g.setFont (16.0f);
-        g.drawFittedText (hintText, 0, getHeight() / 2 - 34, getWidth(), 30, juce::Justification::centred, 1, 1.0f);
-    }
+    g.setColour (textColour);
+    g.setFont (16.0f);
+    g.drawFittedText (hintText, 0, getHeight() / 2 - 34, getWidth(), 30, juce::Justification::centred, 1, 1.0f);
 }
 
 //==============================================================================
@@ -780,6 +867,7 @@ void EQDisplay::applyGainRange()
         bands[b]->handle.setY ((float) (int) y);
     }
 
+    invalidatePaintCaches();
     gainRangeBox.setSelectedId (juce::roundToInt (parameter (multiEQ->gainRangeParameterID)->getDenormalisedValue()),
                                 juce::dontSendNotification);
     needsUpdate = true;

@@ -135,6 +135,7 @@ private:
     float zeroLineY() const noexcept { return topMargin + plotHeight() / 2.0f; }
     orvane::RynAudioParameter* parameter (const juce::String& id) const;
 
+    void paintBackgroundAndGrid (juce::Graphics& g);
     void paintGrid (juce::Graphics& g);
     void paintSpectrum (juce::Graphics& g);
     void paintBandCurves (juce::Graphics& g);
@@ -142,7 +143,21 @@ private:
     void paintEdgeFades (juce::Graphics& g);
     void paintHandles (juce::Graphics& g);
     void paintLabels (juce::Graphics& g);
+    void paintLabelTexts (juce::Graphics& g);
+    void paintHint (juce::Graphics& g);
     void traceCurve (juce::Path& path, const float* curve);
+    const juce::Path& bandOutline (int band);
+    void invalidatePaintCaches();
+
+    /** A part of the picture that changes only with size, colours or gain range, drawn once into
+        an image at the context's pixel scale and then copied. */
+    struct Layer
+    {
+        juce::Image image;
+        float scale = 0.0f;
+    };
+    void drawLayer (juce::Graphics& g, Layer& layer, bool opaque, void (EQDisplay::*draw) (juce::Graphics&));
+    juce::RectangleList<int> getLabelAreas() const;
 
     // Stands in for the control binding until it is built: the hidden sliders, the Q knob and the
     // gain-range box carry values to and from their parameters.
@@ -151,6 +166,18 @@ private:
 
     DisplayResponses responses;
     bool listening = false;
+
+    // What paint keeps between refreshes: the layers, and each band's stroked curve with the curve
+    // version and the scale generation (size, gain range) it was made for.
+    Layer backgroundLayer, labelLayer;
+    struct Outline
+    {
+        juce::Path path;
+        juce::uint32 version = 0;
+        juce::uint32 generation = 0;
+    };
+    std::array<Outline, MultiEQ::numBands> outlines;
+    juce::uint32 scaleGeneration = 1;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EQDisplay)
 };

@@ -204,5 +204,22 @@ TEST_F (GeometryTest, NoZeroLabelAndTheHintOnlyWithoutBands)
     image = snapshot (*display);
     EXPECT_EQ (countPixels (image, hintArea, isGreyText), 0);
 }
+TEST_F (GeometryTest, LabelsKeepTheirColourWhateverWasDrawnBefore)
+{
+    // A disabled band leaves a half-opaque colour behind it in the context; labels stay solid.
+    useBand (0, 0.5f, 0.7f);
+    set (ids (0).enabledID, 0.0f);
+    tick();
+    const auto image = snapshot (*display);
+    int best = 0;
+    for (int y = 290; y < 305; ++y)
+        for (int x = 1140; x < 1175; ++x)
+        {
+            const auto c = image.getPixelAt (x, y);
+            best = juce::jmax (best, (int) c.getGreen() - (int) c.getRed());
+        }
+    const auto label = display->lineColour.darker (0.1f);
+    EXPECT_GE (best, (int) label.getGreen() - (int) label.getRed() - 25);
+}
 } // namespace
 } // namespace orvane::test

@@ -6,13 +6,13 @@ namespace
 {
 using PicturesTest = DisplayFixture;
 
-void writePicture (juce::Component& c, const juce::String& name)
+void writePicture (juce::Component& c, const juce::String& name, float scale = 1.0f)
 {
     const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile ("editor-pictures");
     folder.createDirectory();
     const auto file = folder.getChildFile (name + ".png");
     file.deleteFile();
-    const auto image = c.createComponentSnapshot (c.getLocalBounds(), true, 1.0f);
+    const auto image = c.createComponentSnapshot (c.getLocalBounds(), true, scale);
     juce::FileOutputStream out (file);
     ASSERT_TRUE (out.openedOk());
     juce::PNGImageFormat().writeImageToStream (image, out);
@@ -60,9 +60,10 @@ TEST_F (DisplayPictures, BandsSpectrumAndRanges)
     tick();
     writePicture (*display, "display-36dB");
 
-    display->setBounds (0, 0, 601, 351);
+    // The editor scales the display, which always keeps its 1202 x 702.
+    set (engine().gainRangeParameterID, 4.0f);
     tick();
-    writePicture (*display, "display-half-size");
+    writePicture (*display, "display-half-size", 0.5f);
 }
 } // namespace
 } // namespace orvane::test
