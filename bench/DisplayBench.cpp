@@ -12,6 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <string>
@@ -24,7 +25,20 @@ constexpr int blockSize = 512;
 constexpr int noiseFrames = 94 * blockSize;
 constexpr double targetMs = 4.0;
 
-std::map<std::string, double> results;
+struct Figures
+{
+    double wallMs = 0.0, cpuMs = 0.0;
+};
+std::map<std::string, Figures> results;
+
+/** This thread's processor time: on a shared machine the wall clock also counts the time other
+    processes held the core. */
+double threadCpuMs()
+{
+    timespec t {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+    return (double) t.tv_sec * 1000.0 + (double) t.tv_nsec * 1.0e-6;
+}
 
 class DisplayRun
 {
@@ -124,7 +138,7 @@ private:
 void refreshBenchmark (benchmark::State& state, const std::string& name, bool withBands, float scale)
 {
     DisplayRun run (withBands, scale);
-    double totalMs = 0.0;
+    double totalMs = 0.0, totalCpuMs = 0.0;
     long count = 0;
 
     for (auto _ : state)
@@ -135,14 +149,17 @@ void refreshBenchmark (benchmark::State& state, const std::string& name, bool wi
         state.ResumeTiming();
 
         const auto start = juce::Time::getHighResolutionTicks();
+        const auto cpuStart = threadCpuMs();
         run.refresh();
+        totalCpuMs += threadCpuMs() - cpuStart;
         totalMs += juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - start) * 1000.0;
         ++count;
     }
 
-    const double ms = count > 0 ? totalMs / (double) count : 0.0;
-    state.counters["ms_per_refresh"] = ms;
-    results[name] = ms;
+    const double n = (double) juce::jmax (1L, count);
+    state.counters["ms_per_refresh"] = totalMs / n;
+    state.counters["cpu_ms_per_refresh"] = totalCpuMs / n;
+    results[name] = { totalMs / n, totalCpuMs / n };
 }
 
 void BM_DisplayFull (benchmark::State& s) { refreshBenchmark (s, "full", true, 1.0f); }
@@ -169,10 +186,12 @@ int main (int argc, char** argv)
 
     if (results.count ("full") != 0)
     {
-        std::printf ("DisplayBench ms per refresh: full %.3f, half %.3f, floor %.3f\n",
-                     results["full"], results["half"], results["floor"]);
-        std::printf ("DisplayBench target <= %.1f ms at full size: %s\n", targetMs,
-                     results["full"] <= targetMs ? "MET" : "NOT MET");
+        std::printf ("DisplayBench ms per refresh (wall clock): full %.3f, half %.3f, floor %.3f\n",
+                     results["full"].wallMs, results["half"].wallMs, results["floor"].wallMs);
+        std::printf ("DisplayBench ms per refresh (processor time): full %.3f, half %.3f, floor %.3f\n",
+                     results["full"].cpuMs, results["half"].cpuMs, results["floor"].cpuMs);
+        std::printf ("DisplayBench target <= %.1f ms at full size: %s (wall clock %.3f ms)\n", targetMs,
+                     results["full"].wallMs <= targetMs ? "MET" : "NOT MET", results["full"].wallMs);
     }
 
     if (! home.empty())
