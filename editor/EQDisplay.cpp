@@ -771,6 +771,23 @@ void EQDisplay::configureBandPanel (int b, int selector)
 void EQDisplay::sliderValueChanged (juce::Slider* slider)
 {
     pushSliderToParameter (slider);
+
+    for (int b = 0; b < bands.size(); ++b)
+    {
+        auto& entry = *bands[b];
+        // The knob's own value, not the engine's: the engine hears of the turn only afterwards.
+        if (slider == &entry.panel.gainKnob)
+        {
+            entry.handle.setY ((float) (int) ((1.0 - slider->getValue()) * (double) plotHeight() + (double) topMargin) - handleRadius);
+            refreshPanel (b);
+        }
+        else if (slider == &entry.panel.frequencyKnob)
+        {
+            entry.handle.setX (juce::jmax ((float) (displayWidth - 1) * (float) slider->getValue(), leftEdgeX) - handleRadius);
+            refreshPanel (b);
+        }
+    }
+
     needsUpdate = true;
 }
 

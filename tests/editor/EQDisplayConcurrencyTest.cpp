@@ -102,7 +102,8 @@ TEST_F (DisplayConcurrencyTest, AudioAutomationAndStateLoadsAgainstTheDisplay)
     tick();
     for (int b = 0; b < 6; ++b)
     {
-        EXPECT_NEAR (handleCentre (b).y, display->gainToY (engine().bandGain[(size_t) b].load()), 0.01f) << b;
+        // A gain-range change places handles on whole pixels.
+        EXPECT_NEAR (handleCentre (b).y, display->gainToY (engine().bandGain[(size_t) b].load()), 1.0f) << b;
         EXPECT_NEAR (handleCentre (b).x, 1201.0f * (0.1f + 0.12f * (float) b), 0.05f) << b;
     }
 

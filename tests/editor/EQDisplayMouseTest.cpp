@@ -250,3 +250,27 @@ TEST_F (MouseTest, ClosingAndReopeningWhileAutomationRuns)
 }
 } // namespace
 } // namespace orvane::test
+
+namespace orvane::test
+{
+namespace
+{
+using KnobTest = DisplayFixture;
+
+TEST_F (KnobTest, TurningTheBandsKnobsMovesItsHandleAtOnce)
+{
+    doubleClick ({ 500.0f, 200.0f });
+    auto& panel = display->bands[0]->panel;
+
+    panel.gainKnob.setValue (0.25, juce::sendNotificationSync);
+    EXPECT_FLOAT_EQ (display->bands[0]->handle.getY(), (float) (int) (0.75f * 552.0f + 70.0f) - 9.0f);
+    panel.frequencyKnob.setValue (0.6, juce::sendNotificationSync);
+    EXPECT_NEAR (handleCentre (0).x, 0.6f * 1201.0f, 0.01f);
+
+    pumpMessages (30);
+    EXPECT_NEAR (engine().bandGain[0].load(), -9.0f, 1e-4f);
+    EXPECT_NEAR (param (ids (0).frequencyID).getDenormalisedValue(), 0.6f, 1e-6f);
+    EXPECT_NEAR (handleCentre (0).y, display->gainToY (-9.0f), 0.5f);
+}
+} // namespace
+} // namespace orvane::test
