@@ -650,7 +650,7 @@ void EQDisplay::mouseDown (const juce::MouseEvent& e)
     selectedBand = -1;
     showOnlyPanel (-1);
 
-    if (e.getNumberOfClicks() == 2)
+    if (e.getNumberOfClicks() == 2 && pluginState != nullptr)
         for (int b = 0; b < MultiEQ::numBands; ++b)
             if (! multiEQ->bandInUse[(size_t) b].load())
             {
@@ -885,8 +885,9 @@ void EQDisplay::applyGainRange()
     }
 
     invalidatePaintCaches();
-    gainRangeBox.setSelectedId (juce::roundToInt (parameter (multiEQ->gainRangeParameterID)->getDenormalisedValue()),
-                                juce::dontSendNotification);
+    if (pluginState != nullptr)
+        gainRangeBox.setSelectedId (juce::roundToInt (parameter (multiEQ->gainRangeParameterID)->getDenormalisedValue()),
+                                    juce::dontSendNotification);
     needsUpdate = true;
     repaint();
 }
@@ -959,7 +960,7 @@ void EQDisplay::replaceHandlesAfterLoad()
 
 void EQDisplay::deleteBand (int b)
 {
-    if (multiEQ == nullptr || ! juce::isPositiveAndBelow (b, bands.size()))
+    if (multiEQ == nullptr || pluginState == nullptr || ! juce::isPositiveAndBelow (b, bands.size()))
         return;
 
     const auto& ids = *multiEQ->bandParameterIDs[b];
