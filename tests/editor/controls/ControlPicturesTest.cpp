@@ -1,5 +1,6 @@
-#include "ControlsLookAndFeel.h"
-#include "EditorPictures.h"
+#include "orvaneDefaultLookAndFeel.h"
+#include "LookAndFeelDrawing.h"
+#include "HaldenLookAndFeel.h"
 #include "ImageToggleButton.h"
 #include "Knob.h"
 #include "MessagePump.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 namespace
 {
@@ -46,10 +48,18 @@ public:
     juce::Image image;
 };
 
-class ControlPicturesTest : public ::testing::Test
+// One sheet per look-and-feel: the framework's own, and the product's.
+class ControlPicturesTest : public ::testing::TestWithParam<const char*>
 {
 protected:
-    ControlPicturesTest() { mouse.host().setLookAndFeel (&lookAndFeel); }
+    ControlPicturesTest()
+    {
+        if (juce::String (GetParam()) == "product")
+            lookAndFeel = std::make_unique<HaldenLookAndFeel>();
+        else
+            lookAndFeel = std::make_unique<orvane::orvaneDefaultLookAndFeel>();
+        mouse.host().setLookAndFeel (lookAndFeel.get());
+    }
     ~ControlPicturesTest() override
     {
         mouse.host().removeAllChildren();
@@ -79,7 +89,7 @@ protected:
         return look;
     }
 
-    orvane::test::ControlsLookAndFeel lookAndFeel;
+    std::unique_ptr<orvane::orvaneDefaultLookAndFeel> lookAndFeel;
     orvane::test::PeerMouse mouse { 400, 200 };
 };
 
@@ -116,7 +126,7 @@ juce::Image makeIcon (juce::Colour colour, bool cross)
     return icon;
 }
 
-TEST_F (ControlPicturesTest, EveryControlInItsStates)
+TEST_P (ControlPicturesTest, EveryControlInItsStates)
 {
     Sheet sheet (8, 4);
 
@@ -237,9 +247,11 @@ TEST_F (ControlPicturesTest, EveryControlInItsStates)
             box.getProperties().set ("Colour2", true);
             box.setColour (orvane::orvaneDefaultLookAndFeel::accentColour2Id, juce::Colours::deepskyblue);
         }
-        sheet.add (column++, 3, b.caption, capture (box, { 60, 60, 100, 22 }, b.mouseState));
+        sheet.add (column++, 3, b.caption, capture (box, { 60, 60, b.arrows ? 120 : 100, 22 }, b.mouseState));
     }
 
-    EXPECT_TRUE (orvane::test::writePicture (sheet.image, "controls"));
+    EXPECT_TRUE (orvane::test::writePng (sheet.image, juce::String ("controls-") + GetParam() + ".png"));
 }
+
+INSTANTIATE_TEST_SUITE_P (LookAndFeels, ControlPicturesTest, ::testing::Values ("framework", "product"));
 } // namespace

@@ -1,4 +1,4 @@
-#include "ControlsLookAndFeel.h"
+#include "orvaneDefaultLookAndFeel.h"
 #include "ImageToggleButton.h"
 #include "MessagePump.h"
 #include "PeerMouse.h"
@@ -48,7 +48,7 @@ protected:
                                                      true, 1.0f);
     }
 
-    orvane::test::ControlsLookAndFeel lookAndFeel;
+    orvane::orvaneDefaultLookAndFeel lookAndFeel;
     orvane::test::PeerMouse mouse;
 };
 

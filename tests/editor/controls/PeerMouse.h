@@ -1,6 +1,5 @@
 #pragma once
 
-#include "HeadlessX11.h"
 #include "MessagePump.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -15,7 +14,6 @@ class PeerMouse
 public:
     explicit PeerMouse (int width = 320, int height = 200)
     {
-        prepareHeadlessX11();
         window.setOpaque (true);
         window.setBounds (40, 40, width, height);
         window.addToDesktop (0);

@@ -1,4 +1,4 @@
-#include "ControlsLookAndFeel.h"
+#include "orvaneDefaultLookAndFeel.h"
 #include "Knob.h"
 #include "MessagePump.h"
 #include "PeerMouse.h"
@@ -37,21 +37,21 @@ struct PaintCountingKnob : Knob
     int paints = 0;
 };
 
-class KnobTest : public ::testing::Test
+class KnobControlTest : public ::testing::Test
 {
 protected:
-    KnobTest() { mouse.host().setLookAndFeel (&lookAndFeel); }
-    ~KnobTest() override
+    KnobControlTest() { mouse.host().setLookAndFeel (&lookAndFeel); }
+    ~KnobControlTest() override
     {
         mouse.host().removeAllChildren();
         mouse.host().setLookAndFeel (nullptr);
     }
 
-    orvane::test::ControlsLookAndFeel lookAndFeel;
+    orvane::orvaneDefaultLookAndFeel lookAndFeel;
     orvane::test::PeerMouse mouse;
 };
 
-TEST_F (KnobTest, ConstructionMatchesTheFrameworkDefaults)
+TEST_F (KnobControlTest, ConstructionMatchesTheFrameworkDefaults)
 {
     Knob knob;
     EXPECT_EQ (knob.getWidth(), 60);
@@ -86,7 +86,7 @@ struct PressCase
     int gestures;
 };
 
-TEST_F (KnobTest, OnlyAnUnlockedOrdinaryPressDragsTheKnob)
+TEST_F (KnobControlTest, OnlyAnUnlockedOrdinaryPressDragsTheKnob)
 {
     const PressCase cases[] = {
         { "left drag", leftButton, false, false, 0.7, 1 },
@@ -131,7 +131,7 @@ struct DoubleClickCase
     double expected;
 };
 
-TEST_F (KnobTest, DoubleClickReturnsToItsValueOnlyForAnOrdinaryClick)
+TEST_F (KnobControlTest, DoubleClickReturnsToItsValueOnlyForAnOrdinaryClick)
 {
     const DoubleClickCase cases[] = {
         { "left double click", leftButton, true, 0.25 },
@@ -168,7 +168,7 @@ struct VeilCase
 
 // Looked at through the window, whose background is 0x2a2a30: the knob's centre and its corner are left
 // empty by the rotary drawing, so the veil alone darkens the centre.
-TEST_F (KnobTest, ADisabledKnobIsVeiledByAHalfBlackEllipse)
+TEST_F (KnobControlTest, ADisabledKnobIsVeiledByAHalfBlackEllipse)
 {
     const VeilCase cases[] = {
         { "enabled", true, true, false },
@@ -238,7 +238,7 @@ struct RingCase
     double fromFraction, toFraction; // along the range shrunk by the margins
 };
 
-TEST_F (KnobTest, TheModulationRingRunsFromTheValueByTheWatchedShareOfTheShrunkenRange)
+TEST_F (KnobControlTest, TheModulationRingRunsFromTheValueByTheWatchedShareOfTheShrunkenRange)
 {
     const RingCase cases[] = {
         { "0.3 at the middle", 0.0, 1.0, 0.5, 0.3f, true, 0, true, 0.5, 0.8 },
@@ -297,7 +297,7 @@ bool overlayIsEmpty (const juce::Image& image)
     return true;
 }
 
-TEST_F (KnobTest, AWatchedZeroDrawsNothingAndCostsNoRepaint)
+TEST_F (KnobControlTest, AWatchedZeroDrawsNothingAndCostsNoRepaint)
 {
     PaintCountingKnob knob;
     float watched = 0.0f;
@@ -353,7 +353,7 @@ struct FilmstripCase
     int expectedFrame;
 };
 
-TEST_F (KnobTest, AFilmstripShowsTheFrameOfTheValue)
+TEST_F (KnobControlTest, AFilmstripShowsTheFrameOfTheValue)
 {
     const FilmstripCase cases[] = {
         { "side by side at 1.0", 128, false, 0, 1.0, 127 },
@@ -394,7 +394,7 @@ struct SpringCase
     double expected;
 };
 
-TEST_F (KnobTest, AKnobWithASpringReturnsToTheMiddleOfItsLengthAfterADrag)
+TEST_F (KnobControlTest, AKnobWithASpringReturnsToTheMiddleOfItsLengthAfterADrag)
 {
     const SpringCase cases[] = {
         { "no spring", false, 0.0, 1.0, 0.5, 0.7 },

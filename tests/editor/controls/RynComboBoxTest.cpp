@@ -1,4 +1,4 @@
-#include "ControlsLookAndFeel.h"
+#include "orvaneDefaultLookAndFeel.h"
 #include "MessagePump.h"
 #include "PeerMouse.h"
 #include "RynComboBox.h"
@@ -27,6 +27,13 @@ void addItems (juce::ComboBox& box, const juce::StringArray& names)
         box.addItem (names[i], 10 * (i + 1));
 }
 
+// The framework's look-and-feel with a combo-box font of a chosen height.
+struct ComboFontLookAndFeel : orvane::orvaneDefaultLookAndFeel
+{
+    juce::Font getComboBoxFont (juce::ComboBox&) override { return juce::Font (comboFontHeight); }
+    float comboFontHeight = 14.0f;
+};
+
 class RynComboBoxTest : public ::testing::Test
 {
 protected:
@@ -44,7 +51,7 @@ protected:
         return mouse.host().createComponentSnapshot (box.getBounds(), true, 1.0f);
     }
 
-    orvane::test::ControlsLookAndFeel lookAndFeel;
+    ComboFontLookAndFeel lookAndFeel;
     orvane::test::PeerMouse mouse;
 };
 
