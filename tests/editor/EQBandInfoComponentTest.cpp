@@ -310,6 +310,7 @@ TEST_F (BandPanelTest, PicturesOfAPeakAndACutBandsPanel)
         void paint (juce::Graphics& g) override { g.fillAll (juce::Colour (0xff17181c)); }
     } backdrop;
     backdrop.setBounds (0, 0, 420, 200);
+    backdrop.setLookAndFeel (processor.pluginState.lookAndFeel.get()); // as the editor does
 
     panel.textColour = juce::Colour (0xffd0d0d0);
     panel.gridColour = juce::Colour (0xff5a5a5a);
