@@ -1,6 +1,6 @@
 #include "AccurateLevelMeterComponent.h"
 #include "MessagePump.h"
-#include "EditorPictures.h"
+#include "controls/LookAndFeelDrawing.h"
 
 #include <gtest/gtest.h>
 
@@ -373,7 +373,7 @@ TEST (AccurateLevelMeterComponent, PicturesOfMeterViews)
     scaleRight.updateThresholdFader (-36.0f);
 
     const auto image = sheet.createComponentSnapshot (sheet.getLocalBounds(), true, 1.0f);
-    EXPECT_TRUE (orvane::test::writePicture (image, "meter-views"));
+    EXPECT_TRUE (orvane::test::writePng (image, "meter-views.png"));
 
     // The marker of the column is drawn in its colour at its place.
     const auto markerY = (int) std::ceil (column.thresholdMarkerY + 2.0f); // the row it covers whole

@@ -1,7 +1,7 @@
 #include "EQBandInfoComponent.h"
 #include "MessagePump.h"
 #include "OrvaneEqAudioProcessor.h"
-#include "EditorPictures.h"
+#include "controls/LookAndFeelDrawing.h"
 
 #include <gtest/gtest.h>
 
@@ -342,7 +342,7 @@ TEST_F (BandPanelTest, PicturesOfAPeakAndACutBandsPanel)
 
 
     const auto peak = backdrop.createComponentSnapshot (backdrop.getLocalBounds(), true, 1.0f);
-    EXPECT_TRUE (orvane::test::writePicture (peak, "band-panel-peak"));
+    EXPECT_TRUE (orvane::test::writePng (peak, "band-panel-peak.png"));
 
     // Title strip in the band colour darkened by 0.3, the X drawn from its picture at the right.
     EXPECT_EQ (peak.getPixelAt (20 + 100, 20 + 10), panel.bandColour.darker (0.3f));
@@ -359,5 +359,5 @@ TEST_F (BandPanelTest, PicturesOfAPeakAndACutBandsPanel)
                                 (juce::Component*) &panel.thresholdField, (juce::Component*) &panel.ratioField })
         c->setVisible (false);
     panel.qLabel = panel.gainLabel = panel.thresholdLabel = panel.ratioLabel = {};
-    EXPECT_TRUE (orvane::test::writePicture (backdrop.createComponentSnapshot (backdrop.getLocalBounds(), true, 1.0f), "band-panel-cut"));
+    EXPECT_TRUE (orvane::test::writePng (backdrop.createComponentSnapshot (backdrop.getLocalBounds(), true, 1.0f), "band-panel-cut.png"));
 }
