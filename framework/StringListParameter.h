@@ -16,12 +16,18 @@ public:
     juce::String getText (float normalisedValue, int maximumStringLength) const override;
     float getValueForText (const juce::String& text) const override;
 
+    /** The box is filled with the items (IDs from 1) and shows the current one before it is bound. */
+    void attachComboBox (juce::ComboBox* comboBox, bool asynchronousUpdate) override;
+    void attachSecondComboBox (juce::ComboBox* comboBox) override;
+
     const juce::StringArray& getItems() const noexcept { return items; }
 
     /** The 0-based item index of a real value: nearest integer to value - 1, halves to even. */
     static int itemIndexForRealValue (float realValue);
 
 private:
+    void fillComboBox (juce::ComboBox& box) const;
+
     const juce::StringArray items;
 };
 
