@@ -25,10 +25,7 @@ RynAudioParameter::RynAudioParameter (const juce::String& parameterIDToUse, cons
     valueCallbacks.ensureStorageAllocated (32);
 }
 
-RynAudioParameter::~RynAudioParameter()
-{
-    cancelPendingUpdate();
-}
+RynAudioParameter::~RynAudioParameter() = default;
 
 float RynAudioParameter::getValue() const
 {
@@ -125,14 +122,13 @@ void RynAudioParameter::addValueCallback (const ValueCallback& callback)
     valueCallbacks.add (callback);
 }
 
-void RynAudioParameter::scheduleUpdate()
+bool RynAudioParameter::runPendingUpdate()
 {
-    triggerAsyncUpdate();
-}
+    if (! updatePending.exchange (false, std::memory_order_acq_rel))
+        return false;
 
-void RynAudioParameter::runPendingUpdate()
-{
-    handleUpdateNowIfNeeded();
+    handleAsyncUpdate();
+    return true;
 }
 
 void RynAudioParameter::handleAsyncUpdate()

@@ -11,7 +11,9 @@ namespace orvane
 
 /** The framework's host parameter: a normalised value 0..1 mapped to a real value through a
     NormalisableRange, engine callbacks run synchronously on the setting thread, listeners told
-    asynchronously on the message thread. The value and the switches are atomics because the host,
+    later on the message thread. A change only raises an atomic "update pending" flag, because
+    hosts set values on the audio thread, where no message may be posted; the owning PluginState's
+    ParameterUpdatePoller runs the update. The value and the switches are atomics because the host,
     the message thread and a state load may all touch them.
 
     Hosts know the parameters by index (VST3 is built with legacy, index-based IDs). The ID is still
@@ -25,8 +27,7 @@ class RynAudioParameter : public juce::AudioProcessorParameterWithID,
                           private juce::Slider::Listener,
                           private juce::Button::Listener,
                           private juce::ComboBox::Listener,
-                          private juce::MouseListener,
-                          private juce::AsyncUpdater
+                          private juce::MouseListener
 {
 public:
     class Listener
@@ -95,8 +96,13 @@ public:
     juce::ComboBox* getSecondComboBox() const noexcept { return secondComboBox.getComponent(); }
     bool hasBoundControls() const noexcept;
 
-    /** Runs a scheduled update now (message thread): for a parameter outside a PluginState. */
-    void runPendingUpdate();
+    /** Any thread, lock-free: asks for the update (listeners, then bound controls) on the message
+        thread. Any number of requests before it runs give one update. */
+    void scheduleUpdate() noexcept { updatePending.store (true, std::memory_order_release); }
+    bool isUpdatePending() const noexcept { return updatePending.load (std::memory_order_acquire); }
+
+    /** Message thread: runs the update if one was asked for; true when it ran. */
+    bool runPendingUpdate();
 
     std::atomic<bool> notRegistered { false };
     std::atomic<bool> noGesture { false };
@@ -107,11 +113,13 @@ public:
 protected:
     juce::String formatRealValue (float normalisedValue) const;
 
+    /** The update itself, on the message thread: the listeners hear the value, then the bound
+        controls take it. */
+    virtual void handleAsyncUpdate();
+
 private:
     static constexpr int noKnownSelection = std::numeric_limits<int>::min();
 
-    void scheduleUpdate();
-    void handleAsyncUpdate() override;
     void updateControls();
     void pushValue (juce::Slider*, juce::Button*, juce::ComboBox*, int& knownSelection, float realValue);
 
@@ -133,6 +141,7 @@ private:
     void comboBoxChanged (juce::ComboBox*) override;
     void mouseDown (const juce::MouseEvent&) override;
 
+    std::atomic<bool> updatePending { false };
     std::atomic<bool> changing { false };
     float normalisedDefault = 0.0f;
     std::atomic<double> value { 0.0 };
