@@ -217,8 +217,7 @@ TEST_F (KnobBinding, DoubleClickOnABandKnobChangesNothing)
     pumpMessages (30);
 
     EXPECT_FLOAT_EQ (q.getValue(), 0.6f);
-    EXPECT_EQ (bench.host.count ('V'), 0);
-    EXPECT_EQ (bench.host.count ('B'), bench.host.count ('E'));
+    EXPECT_EQ (bench.host.kinds(), "BEBE"); // each press starts a drag that moves nothing
 }
 
 TEST_F (KnobBinding, PopupClicksChangeNothing)
@@ -228,8 +227,7 @@ TEST_F (KnobBinding, PopupClicksChangeNothing)
     pumpMessages (30);
 
     EXPECT_FLOAT_EQ (q.getValue(), q.getDefaultValue());
-    EXPECT_EQ (bench.host.count ('V'), 0);
-    EXPECT_EQ (bench.host.count ('B'), bench.host.count ('E'));
+    EXPECT_EQ (bench.host.kinds(), "BEBE"); // a plain slider's press is a drag start whatever the button
 }
 
 //==============================================================================
