@@ -576,4 +576,25 @@ TEST (SliderRange, BoundSlidersFollowARangeChange)
     EXPECT_NEAR (second.getValue(), p.getDenormalisedValue(), 0.5);
     p.detachControls();
 }
+
+TEST (FallbackBinding, AnUnknownIDMovesTheFallbackAndTheHostHearsNothing)
+{
+    BindingBench bench;
+    juce::Slider knob;
+    makeKnob (knob);
+    bench.place (knob, { 0, 0, 40, 40 });
+    bench.state.attachSlider ("EQ-bandwidth1", &knob); // the case differs: no such parameter
+
+    auto& fallback = bench.state.getDummyParameter();
+    EXPECT_EQ (fallback.getSlider(), &knob);
+
+    bench.mouse.drag (knob, knobCentre, dragUp, 3);
+    EXPECT_GT (fallback.getValue(), 0.0f);
+    EXPECT_EQ (bench.host.kinds(), "");
+
+    // Not registered, so detachAllControls leaves it bound.
+    bench.state.detachAllControls();
+    EXPECT_EQ (fallback.getSlider(), &knob);
+    fallback.detachControls();
+}
 } // namespace
