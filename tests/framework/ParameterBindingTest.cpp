@@ -50,7 +50,7 @@ protected:
         makeKnob (knob);
         bench.place (knob, { 0, 0, 40, 40 });
         bench.state.attachSlider (qID, &knob);
-        pumpMessages (30);
+        bench.settle();
         bench.host.clear();
     }
 
@@ -95,7 +95,7 @@ TEST_F (KnobBinding, EachDragIsOneGestureWithAValuePerStep)
         EXPECT_EQ (listened.log.ended, 1);
         EXPECT_EQ (listened.log.valueChanged, 0); // not before the update runs
 
-        pumpMessages (30);
+        bench.settle();
         EXPECT_EQ (listened.log.valueChanged, 1);
         EXPECT_EQ (bench.host.kinds (index), "B" + std::string ((size_t) steps, 'V') + "E");
     }
@@ -146,7 +146,7 @@ TEST_F (KnobBinding, HostValueFromAnotherThreadReachesTheKnobWithoutEcho)
     EXPECT_NEAR (knob.getValue(), 1.0, 0.001); // not before the update
     EXPECT_EQ (listened.log.valueChanged, 0);
 
-    pumpMessages (30);
+    bench.settle();
     EXPECT_NEAR (knob.getValue(), q.getDenormalisedValue(), 0.0005);
     EXPECT_FLOAT_EQ (q.getValue(), 0.75f);
     EXPECT_EQ (listened.log.valueChanged, 1);
@@ -162,7 +162,7 @@ TEST_F (KnobBinding, KnobMovedBeforeAHostChangeReachedItIsPutBack)
     EXPECT_FLOAT_EQ (q.getValue(), 0.75f);
     EXPECT_EQ (bench.host.kinds (index), "BE");
 
-    pumpMessages (30);
+    bench.settle();
     EXPECT_NEAR (knob.getValue(), q.getDenormalisedValue(), 0.0005);
     EXPECT_FLOAT_EQ (q.getValue(), 0.75f);
 }
@@ -203,18 +203,18 @@ TEST_F (KnobBinding, EditorClosedMidDragEndsTheGesture)
 
     doomed.reset();
     bench.mouse.up (bench.window, { 120.0f, 14.0f });
-    pumpMessages (30);
+    bench.settle();
     EXPECT_EQ (bench.host.kinds (index), "BVE");
 }
 
 TEST_F (KnobBinding, DoubleClickOnABandKnobChangesNothing)
 {
     setFromHostThread (q, 0.6f);
-    pumpMessages (30);
+    bench.settle();
     bench.host.clear();
 
     bench.mouse.doubleClick (knob, knobCentre);
-    pumpMessages (30);
+    bench.settle();
 
     EXPECT_FLOAT_EQ (q.getValue(), 0.6f);
     EXPECT_EQ (bench.host.kinds(), "BEBE"); // each press starts a drag that moves nothing
@@ -224,7 +224,7 @@ TEST_F (KnobBinding, PopupClicksChangeNothing)
 {
     bench.mouse.click (knob, knobCentre, PeerMouse::right);
     bench.mouse.click (knob, knobCentre, PeerMouse::left | juce::ModifierKeys::ctrlModifier);
-    pumpMessages (30);
+    bench.settle();
 
     EXPECT_FLOAT_EQ (q.getValue(), q.getDefaultValue());
     EXPECT_EQ (bench.host.kinds(), "BEBE"); // a plain slider's press is a drag start whatever the button
@@ -261,12 +261,12 @@ TEST (SliderDoubleClickReset, DoubleClickAndAltClickReturnToTheDefault)
     {
         SCOPED_TRACE (c.name);
         setFromHostThread (bypass, 1.0f);
-        pumpMessages (30);
+        bench.settle();
         ASSERT_DOUBLE_EQ (slider.getValue(), 1.0);
         bench.host.clear();
 
         c.gesture();
-        pumpMessages (30);
+        bench.settle();
 
         EXPECT_FLOAT_EQ (bypass.getValue(), 0.0f);
         EXPECT_DOUBLE_EQ (slider.getValue(), 0.0);
@@ -297,7 +297,7 @@ TEST_F (ComboBinding, BoundBoxesShowTheirItemsAndSendNothing)
     bind (typeBox, typeID, 0);
     bind (steepnessBox, steepnessID, 130);
     bind (gainRangeBox, gainRangeID, 260);
-    pumpMessages (50);
+    bench.settle();
 
     EXPECT_EQ (bench.host.kinds(), "");
     EXPECT_EQ (typeBox.getNumItems(), 5);
@@ -313,10 +313,10 @@ TEST_F (ComboBinding, BoundBoxesShowTheirItemsAndSendNothing)
 TEST_F (ComboBinding, FirstBandTypeItemChosenIsRealOneInOneGesture)
 {
     bind (typeBox, typeID, 0);
-    pumpMessages (30);
+    bench.settle();
 
     typeBox.setSelectedId (1); // as the popup does: the change message comes later
-    pumpMessages (30);
+    bench.settle();
 
     EXPECT_FLOAT_EQ (type.getDenormalisedValue(), 1.0f);
     EXPECT_FLOAT_EQ (type.getValue(), 1.0f / 24.0f);
@@ -324,14 +324,14 @@ TEST_F (ComboBinding, FirstBandTypeItemChosenIsRealOneInOneGesture)
     EXPECT_FLOAT_EQ (bench.host.lastValue (bench.indexOf (typeID)), 1.0f / 24.0f);
 
     // The update that follows the choice sends nothing back either.
-    pumpMessages (30);
+    bench.settle();
     EXPECT_EQ (bench.host.kinds(), "BVE");
 }
 
 TEST_F (ComboBinding, HostValuesReachTheBoxWithoutEchoAndStayAsSet)
 {
     bind (typeBox, typeID, 0);
-    pumpMessages (30);
+    bench.settle();
 
     struct Case
     {
@@ -352,7 +352,7 @@ TEST_F (ComboBinding, HostValuesReachTheBoxWithoutEchoAndStayAsSet)
     {
         SCOPED_TRACE (c.normalised);
         setFromHostThread (type, c.normalised);
-        pumpMessages (40);
+        bench.settle();
 
         EXPECT_EQ (typeBox.getSelectedId(), c.selectedId);
         EXPECT_EQ (typeBox.getText(), c.text);
@@ -364,17 +364,17 @@ TEST_F (ComboBinding, HostValuesReachTheBoxWithoutEchoAndStayAsSet)
 TEST_F (ComboBinding, ChoiceAfterAHostValueIsAChoiceAgain)
 {
     bind (typeBox, typeID, 0);
-    pumpMessages (30);
+    bench.settle();
     setFromHostThread (type, 4.0f / 24.0f);
-    pumpMessages (30);
+    bench.settle();
 
     typeBox.setSelectedId (3);
-    pumpMessages (30);
+    bench.settle();
     EXPECT_FLOAT_EQ (type.getDenormalisedValue(), 3.0f);
 
     // The user choosing the item the host had set before is a choice too.
     typeBox.setSelectedId (4);
-    pumpMessages (30);
+    bench.settle();
     EXPECT_FLOAT_EQ (type.getDenormalisedValue(), 4.0f);
     EXPECT_EQ (bench.host.kinds(), "BVEBVE");
 }
@@ -382,13 +382,13 @@ TEST_F (ComboBinding, ChoiceAfterAHostValueIsAChoiceAgain)
 TEST_F (ComboBinding, ChoiceBeforeAPendingHostValueIsDropped)
 {
     bind (typeBox, typeID, 0);
-    pumpMessages (30);
+    bench.settle();
 
     setFromHostThread (type, 4.0f / 24.0f);
     typeBox.setSelectedId (1, juce::sendNotificationSync);
 
     EXPECT_FLOAT_EQ (type.getValue(), 4.0f / 24.0f);
-    pumpMessages (30);
+    bench.settle();
     EXPECT_EQ (typeBox.getText(), "Low Shelf");
     EXPECT_FLOAT_EQ (type.getValue(), 4.0f / 24.0f);
     EXPECT_EQ (bench.host.kinds(), "");
@@ -397,14 +397,14 @@ TEST_F (ComboBinding, ChoiceBeforeAPendingHostValueIsDropped)
 TEST_F (ComboBinding, PopupClicksChangeNothing)
 {
     bind (typeBox, typeID, 0);
-    pumpMessages (30);
+    bench.settle();
 
     for (int mods : { (int) PeerMouse::right, PeerMouse::left | juce::ModifierKeys::ctrlModifier })
     {
         bench.mouse.click (typeBox, { 60.0f, 12.0f }, mods);
-        pumpMessages (30);
+        bench.settle();
         juce::PopupMenu::dismissAllActiveMenus();
-        pumpMessages (30);
+        bench.settle();
     }
 
     EXPECT_FLOAT_EQ (type.getValue(), 3.0f / 24.0f);
@@ -421,18 +421,18 @@ TEST (StringListBinding, SecondBoxIsFilledAndFollowsToo)
     auto& steepness = bench.parameter (steepnessID);
     bench.state.attachComboBox (steepnessID, &first);
     steepness.attachSecondComboBox (&second);
-    pumpMessages (30);
+    bench.settle();
 
     EXPECT_EQ (second.getNumItems(), 8);
     EXPECT_EQ (second.getText(), "24dB");
 
     setFromHostThread (steepness, 8.0f / 24.0f);
-    pumpMessages (30);
+    bench.settle();
     EXPECT_EQ (first.getText(), "96dB");
     EXPECT_EQ (second.getText(), "96dB");
 
     second.setSelectedId (1);
-    pumpMessages (40);
+    bench.settle();
     EXPECT_FLOAT_EQ (steepness.getDenormalisedValue(), 1.0f);
     EXPECT_EQ (first.getText(), "12dB");
     EXPECT_EQ (bench.host.kinds(), "BVE");
@@ -449,7 +449,7 @@ TEST (ButtonBinding, BypassClicksToggleInOneGestureEachAndTheButtonFollowsTheHos
     auto& bypass = bench.parameter (bypassID);
     const auto index = bench.indexOf (bypassID);
     bench.state.attachButton (bypassID, &button);
-    pumpMessages (30);
+    bench.settle();
     EXPECT_EQ (bench.host.kinds(), "");
     EXPECT_FALSE (button.getToggleState());
     EXPECT_EQ (button.getName(), "Bypass");
@@ -467,13 +467,13 @@ TEST (ButtonBinding, BypassClicksToggleInOneGestureEachAndTheButtonFollowsTheHos
     EXPECT_FLOAT_EQ (bench.host.lastValue (index), 0.0f);
     EXPECT_TRUE (bench.processor.isProcessingEnabled());
 
-    pumpMessages (30);
+    bench.settle();
     bench.host.clear();
 
     for (float v : { 1.0f, 0.0f, 1.0f })
     {
         setFromHostThread (bypass, v);
-        pumpMessages (30);
+        bench.settle();
         EXPECT_EQ (button.getToggleState(), v != 0.0f);
         EXPECT_EQ (bypass.getCurrentValueAsText(), v != 0.0f ? "On" : "Off");
     }
@@ -502,7 +502,7 @@ TEST (Unbinding, DetachLeavesNoControlAndTheControlsMoveNothing)
     bench.state.attachButton (bypassID, button.get());
     bench.state.attachComboBox (typeID, box.get());
     bench.parameter (steepnessID).attachSecondComboBox (secondBox.get());
-    pumpMessages (30);
+    bench.settle();
 
     bench.state.detachAllControls();
     for (auto* p : bench.state.getParameters())
@@ -522,7 +522,7 @@ TEST (Unbinding, DetachLeavesNoControlAndTheControlsMoveNothing)
     bench.mouse.click (*button, { 20.0f, 12.0f });
     box->setSelectedId (1);
     secondBox->setSelectedId (1);
-    pumpMessages (30);
+    bench.settle();
     EXPECT_EQ (values(), before);
     EXPECT_EQ (bench.host.kinds(), "");
 
@@ -535,7 +535,7 @@ TEST (Unbinding, DetachLeavesNoControlAndTheControlsMoveNothing)
     setFromHostThread (bench.parameter (qID), 0.3f);
     bench.parameter (typeID).setValue (2.0f / 24.0f);
     bench.parameter (bypassID).setValue (1.0f);
-    pumpMessages (30);
+    bench.settle();
     EXPECT_FLOAT_EQ (bench.parameter (qID).getValue(), 0.3f);
 
     // A new editor binds afresh and shows the values.
