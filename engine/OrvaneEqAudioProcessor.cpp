@@ -1,5 +1,7 @@
 #include "OrvaneEqAudioProcessor.h"
 
+#include "HaldenLookAndFeel.h"
+
 juce::AudioProcessor::BusesProperties OrvaneEqAudioProcessor::makeBuses()
 {
     return BusesProperties()
@@ -18,6 +20,9 @@ OrvaneEqAudioProcessor::OrvaneEqAudioProcessor()
     pluginState.refreshPresetList();
 
     multiEQ.setPluginState (&pluginState, "EQ");
+
+    pluginState.lookAndFeel = std::make_unique<HaldenLookAndFeel>();
+    pluginState.lookAndFeel->pluginState = &pluginState;
 
     for (auto* parameter : pluginState.getParameters())
         parameter->doubleClickReset = false;
