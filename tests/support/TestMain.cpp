@@ -1,5 +1,3 @@
-#include "DisplayAtoms.h"
-
 #include <juce_events/juce_events.h>
 #include <gtest/gtest.h>
 
@@ -27,7 +25,6 @@ int main (int argc, char** argv)
 {
     const auto home = makeTemporaryHome();
     testing::InitGoogleTest (&argc, argv);
-    orvane::test::createWindowManagerAtoms();
 
     int result = 0;
     {
