@@ -93,7 +93,9 @@ public:
     BindingBench()
     {
         processor.addListener (&host);
-        window.setBounds (100, 100, 420, 300);
+        // Away from where editor tests put their windows: JUCE asks the display what lies under the
+        // pointer, and another test process may run at the same time.
+        window.setBounds (1450, 750, 420, 300);
         window.setVisible (true);
         window.addToDesktop (0);
     }
