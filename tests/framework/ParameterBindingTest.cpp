@@ -1,4 +1,7 @@
 #include "BindingBench.h"
+#include "ImageToggleButton.h"
+#include "Knob.h"
+#include "RynComboBox.h"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +50,6 @@ class KnobBinding : public ::testing::Test
 protected:
     void SetUp() override
     {
-        makeKnob (knob);
         bench.place (knob, { 0, 0, 40, 40 });
         bench.state.attachSlider (qID, &knob);
         bench.settle();
@@ -55,7 +57,7 @@ protected:
     }
 
     BindingBench bench;
-    juce::Slider knob;
+    Knob knob;
     RynAudioParameter& q = bench.parameter (qID);
     const int index = bench.indexOf (qID);
 };
@@ -191,8 +193,7 @@ TEST_F (KnobBinding, HostChangeAtTheStartOfADragKeepsTheGestureBalanced)
 
 TEST_F (KnobBinding, EditorClosedMidDragEndsTheGesture)
 {
-    auto doomed = std::make_unique<juce::Slider>();
-    makeKnob (*doomed);
+    auto doomed = std::make_unique<Knob>();
     bench.place (*doomed, { 100, 0, 40, 40 });
     bench.state.attachSlider (qID, doomed.get());
 
@@ -227,7 +228,7 @@ TEST_F (KnobBinding, PopupClicksChangeNothing)
     bench.settle();
 
     EXPECT_FLOAT_EQ (q.getValue(), q.getDefaultValue());
-    EXPECT_EQ (bench.host.kinds(), "BEBE"); // a plain slider's press is a drag start whatever the button
+    EXPECT_EQ (bench.host.kinds(), ""); // the knob refuses the press whole: not even a gesture
 }
 
 //==============================================================================
@@ -287,7 +288,7 @@ protected:
     }
 
     BindingBench bench;
-    juce::ComboBox typeBox, steepnessBox, gainRangeBox;
+    RynComboBox typeBox { false }, steepnessBox { false }, gainRangeBox { false };
     RynAudioParameter& type = bench.parameter (typeID);
 };
 
@@ -444,7 +445,7 @@ TEST (StringListBinding, SecondBoxIsFilledAndFollowsToo)
 TEST (ButtonBinding, BypassClicksToggleInOneGestureEachAndTheButtonFollowsTheHost)
 {
     BindingBench bench;
-    juce::ToggleButton button;
+    ImageToggleButton button;
     bench.place (button, { 0, 0, 60, 24 });
     auto& bypass = bench.parameter (bypassID);
     const auto index = bench.indexOf (bypassID);
@@ -477,6 +478,14 @@ TEST (ButtonBinding, BypassClicksToggleInOneGestureEachAndTheButtonFollowsTheHos
         EXPECT_EQ (button.getToggleState(), v != 0.0f);
         EXPECT_EQ (bypass.getCurrentValueAsText(), v != 0.0f ? "On" : "Off");
     }
+    EXPECT_EQ (bench.host.kinds(), "");
+
+    // A popup-menu click on the button changes nothing.
+    for (int mods : { (int) PeerMouse::right, PeerMouse::left | juce::ModifierKeys::ctrlModifier })
+        bench.mouse.click (button, centre, mods);
+    bench.settle();
+    EXPECT_TRUE (button.getToggleState());
+    EXPECT_FLOAT_EQ (bypass.getValue(), 1.0f);
     EXPECT_EQ (bench.host.kinds(), "");
 }
 
