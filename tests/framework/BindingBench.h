@@ -107,32 +107,8 @@ public:
         window.removeFromDesktop();
     }
 
-    /** Delivers messages until no parameter update waits and the queue is empty: every update, the
-        control changes it causes and their consequences have run, however busy the machine. */
-    void settle (int timeoutMilliseconds = 5000)
-    {
-        const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMilliseconds;
-
-        while (juce::Time::getMillisecondCounter() < deadline)
-        {
-            const auto dispatched = juce::dispatchNextMessageOnSystemQueue (true);
-            if (dispatched)
-                continue;
-            if (! updatePending())
-                return;
-            juce::Thread::sleep (1);
-        }
-    }
-
-    bool updatePending() const
-    {
-        if (state.getDummyParameter().isUpdatePending())
-            return true;
-        for (auto* p : state.getParameters())
-            if (p->isUpdatePending())
-                return true;
-        return false;
-    }
+    /** Every parameter update, the control changes it causes and their consequences have run. */
+    void settle() { pumpAndSettle (state); }
 
     RynAudioParameter& parameter (const juce::String& id) { return *state.findParameter (id); }
     int indexOf (const juce::String& id) { return parameter (id).getParameterIndex(); }
