@@ -96,6 +96,27 @@ RynAudioParameter* PluginState::findParameter (const juce::String& parameterID) 
     return dummyParameter.get();
 }
 
+void PluginState::attachSlider (const juce::String& parameterID, juce::Slider* slider)
+{
+    findParameter (parameterID)->attachSlider (slider);
+}
+
+void PluginState::attachButton (const juce::String& parameterID, juce::Button* button)
+{
+    findParameter (parameterID)->attachButton (button);
+}
+
+void PluginState::attachComboBox (const juce::String& parameterID, juce::ComboBox* comboBox)
+{
+    findParameter (parameterID)->attachComboBox (comboBox, true);
+}
+
+void PluginState::detachAllControls()
+{
+    for (auto* p : parameters)
+        p->detachControls();
+}
+
 //==============================================================================
 StringProperty* PluginState::addStringProperty (const juce::String& name, const juce::String& value)
 {

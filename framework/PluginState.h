@@ -50,6 +50,15 @@ public:
     /** The first registered parameter with exactly this ID, or the "dummy" fallback; never null. */
     RynAudioParameter* findParameter (const juce::String& parameterID) const;
 
+    /** Binding the editor's controls by parameter ID (message thread). An ID that no parameter
+        has binds to the fallback parameter, which detachAllControls does not reach. */
+    void attachSlider (const juce::String& parameterID, juce::Slider* slider);
+    void attachButton (const juce::String& parameterID, juce::Button* button);
+    void attachComboBox (const juce::String& parameterID, juce::ComboBox* comboBox);
+
+    /** Unbinds every control of every registered parameter, before the editor's controls go. */
+    void detachAllControls();
+
     void addListener (Listener* l) { listeners.add (l); }
     void removeListener (Listener* l) { listeners.remove (l); }
     juce::ListenerList<Listener>& getListeners() noexcept { return listeners; }

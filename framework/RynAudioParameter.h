@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <functional>
+#include <limits>
 
 namespace orvane
 {
@@ -17,8 +18,16 @@ namespace orvane
 
     Hosts know the parameters by index (VST3 is built with legacy, index-based IDs). The ID is still
     given to JUCE: its LV2 wrapper names each control port after the parameter's ID, and made from
-    bare indices those names collide ("1" and "2" both become "_"), losing most of the controls. */
-class RynAudioParameter : public juce::AudioProcessorParameterWithID
+    bare indices those names collide ("1" and "2" both become "_"), losing most of the controls.
+
+    The parameter also listens to the editor's controls bound to it: a user change sets the value
+    and tells the host, and a value set anywhere else reaches the controls in the asynchronous
+    update. Binding, the control handlers and the control pointers belong to the message thread. */
+class RynAudioParameter : public juce::AudioProcessorParameterWithID,
+                          private juce::Slider::Listener,
+                          private juce::Button::Listener,
+                          private juce::ComboBox::Listener,
+                          private juce::MouseListener
 {
 public:
     class Listener
@@ -49,6 +58,7 @@ public:
     /** The real value: the range's mapping of the current normalised value. */
     virtual float getDenormalisedValue() const;
 
+    /** Bound sliders take the new range and the current value, without notification. */
     void setRange (float start, float end, float interval, float skew);
     juce::NormalisableRange<float> getRange() const { return range; }
     float convertFrom0to1 (float normalised) const { return range.convertFrom0to1 (normalised); }
@@ -62,6 +72,29 @@ public:
     int getNumValueCallbacks() const { return valueCallbacks.size(); }
 
     bool isChanging() const noexcept { return changing.load (std::memory_order_relaxed); }
+
+    //==============================================================================
+    // Bound controls (message thread)
+
+    /** The first slider: takes the parameter's name, range, skew and value; the value popup goes off. */
+    void attachSlider (juce::Slider* slider);
+    void attachSecondSlider (juce::Slider* slider);
+    void attachButton (juce::Button* button);
+
+    /** With asynchronousUpdate the box also follows the value and selects it now. */
+    virtual void attachComboBox (juce::ComboBox* comboBox, bool asynchronousUpdate);
+    virtual void attachSecondComboBox (juce::ComboBox* comboBox);
+
+    /** Unbinds every control; a drag still open ends its host gesture. */
+    void detachControls();
+
+    juce::Slider* getSlider() const noexcept { return slider.getComponent(); }
+    juce::Slider* getSecondSlider() const noexcept { return secondSlider.getComponent(); }
+    juce::Button* getButton() const noexcept { return button.getComponent(); }
+    juce::Button* getSecondButton() const noexcept { return secondButton.getComponent(); }
+    juce::ComboBox* getComboBox() const noexcept { return comboBox.getComponent(); }
+    juce::ComboBox* getSecondComboBox() const noexcept { return secondComboBox.getComponent(); }
+    bool hasBoundControls() const noexcept;
 
     /** Any thread, lock-free: asks for the update (listeners, then bound controls) on the message
         thread. Any number of requests before it runs give one update. */
@@ -77,16 +110,37 @@ public:
     std::atomic<bool> valuePopup { true };
     std::atomic<bool> asyncControlUpdate { true };
 
-    /** Set by the control binding; a disabled bound slider shows "Disabled" as the text. */
-    juce::Component::SafePointer<juce::Slider> boundSlider;
-
 protected:
     juce::String formatRealValue (float normalisedValue) const;
 
-    /** The update itself, on the message thread: the listeners hear the value. */
+    /** The update itself, on the message thread: the listeners hear the value, then the bound
+        controls take it. */
     virtual void handleAsyncUpdate();
 
 private:
+    static constexpr int noKnownSelection = std::numeric_limits<int>::min();
+
+    void updateControls();
+    void pushValue (juce::Slider*, juce::Button*, juce::ComboBox*, int& knownSelection, float realValue);
+
+    void bindComboBox (juce::Component::SafePointer<juce::ComboBox>& slot, int& knownSelection,
+                       juce::ComboBox* box, bool followValue);
+    void copyRangeTo (juce::Slider& s) const;
+    void bindSliderCommon (juce::Slider& s);
+    int* knownSelectionOf (juce::ComboBox* box) noexcept;
+
+    void beginGesture();
+    void endGesture();
+    void setValueFromControl (float normalised);
+
+    void sliderDragStarted (juce::Slider*) override;
+    void sliderDragEnded (juce::Slider*) override;
+    void sliderValueChanged (juce::Slider*) override;
+    void buttonStateChanged (juce::Button*) override {}
+    void buttonClicked (juce::Button*) override;
+    void comboBoxChanged (juce::ComboBox*) override;
+    void mouseDown (const juce::MouseEvent&) override;
+
     std::atomic<bool> updatePending { false };
     std::atomic<bool> changing { false };
     float normalisedDefault = 0.0f;
@@ -94,6 +148,19 @@ private:
     juce::NormalisableRange<float> range;
     juce::ListenerList<Listener> listeners;
     juce::Array<ValueCallback> valueCallbacks;
+
+    juce::Component::SafePointer<juce::Slider> slider, secondSlider;
+    juce::Component::SafePointer<juce::Button> button, secondButton;
+    juce::Component::SafePointer<juce::ComboBox> comboBox, secondComboBox;
+
+    // The selection each box was last given or last reported by the user: a change message that
+    // repeats it is the box echoing the value back, not a choice.
+    int comboBoxSelection = noKnownSelection, secondComboBoxSelection = noKnownSelection;
+
+    // Gestures opened by controls and not yet closed; the host's gesture stays open while any is.
+    int gesturesOpen = 0;
+    bool hostGestureOpen = false;
+    bool pushingToControls = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RynAudioParameter)
 };

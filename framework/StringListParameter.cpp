@@ -44,4 +44,28 @@ float StringListParameter::getValueForText (const juce::String& text) const
     return RynAudioParameter::getValueForText (t);
 }
 
+void StringListParameter::fillComboBox (juce::ComboBox& box) const
+{
+    box.clear (juce::sendNotification);
+
+    for (int i = 0; i < items.size(); ++i)
+        box.addItem (items[i], i + 1);
+
+    box.setText (getText (getValue(), 0), juce::sendNotification);
+}
+
+void StringListParameter::attachComboBox (juce::ComboBox* box, bool asynchronousUpdate)
+{
+    jassert (box != nullptr);
+    fillComboBox (*box);
+    RynAudioParameter::attachComboBox (box, asynchronousUpdate);
+}
+
+void StringListParameter::attachSecondComboBox (juce::ComboBox* box)
+{
+    jassert (box != nullptr);
+    fillComboBox (*box);
+    RynAudioParameter::attachSecondComboBox (box);
+}
+
 } // namespace orvane

@@ -16,6 +16,10 @@ public:
     juce::String getText (float normalisedValue, int maximumStringLength) const override;
     float getValueForText (const juce::String& text) const override;
 
+    /** The box is filled with the items (IDs from 1) and shows the current one before it is bound. */
+    void attachComboBox (juce::ComboBox* comboBox, bool asynchronousUpdate) override;
+    void attachSecondComboBox (juce::ComboBox* comboBox) override;
+
     /** One step per integer of the range, the values without an item included: a host then moves in
         steps of exactly 1 / maximum, which is how every value of the list has always been stored. */
     bool isDiscrete() const override { return true; }
@@ -27,6 +31,8 @@ public:
     static int itemIndexForRealValue (float realValue);
 
 private:
+    void fillComboBox (juce::ComboBox& box) const;
+
     const juce::StringArray items;
 };
 

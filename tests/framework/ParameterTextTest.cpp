@@ -202,7 +202,7 @@ TEST (ParameterDisabledText, FollowsTheBoundSliderAndItsParents)
     juce::Component parent;
     juce::Slider slider;
     parent.addAndMakeVisible (slider);
-    p->boundSlider = &slider;
+    p->attachSlider (&slider);
 
     parent.setEnabled (false);
     EXPECT_EQ (p->getText (0.0f, 1024), "Disabled");
