@@ -1,5 +1,7 @@
 #include "RynAudioParameter.h"
 
+#include <cmath>
+
 namespace orvane
 {
 
@@ -25,7 +27,9 @@ float RynAudioParameter::getValue() const
 
 void RynAudioParameter::setValue (float newValue)
 {
-    if (getValue() == newValue)
+    // A value that is not a number (a host's NaN or infinity) would reach the filters as some
+    // extreme setting: the parameter stays as it was.
+    if (! std::isfinite (newValue) || getValue() == newValue)
         return;
 
     changing.store (true, std::memory_order_relaxed);
@@ -74,7 +78,15 @@ juce::String RynAudioParameter::getText (float normalisedValue, int) const
 
 float RynAudioParameter::getValueForText (const juce::String& text) const
 {
-    return range.convertTo0to1 ((float) text.trim().getDoubleValue());
+    const auto real = parseFiniteNumber (text);
+    return real.has_value() ? range.convertTo0to1 ((float) *real) : getValue();
+}
+
+std::optional<double> RynAudioParameter::parseFiniteNumber (const juce::String& text)
+{
+    // JUCE reads "nan" and "inf" as numbers; as a setting they mean nothing, so the text is refused.
+    const auto value = text.trim().getDoubleValue();
+    return std::isfinite (value) ? std::optional<double> (value) : std::nullopt;
 }
 
 float RynAudioParameter::getDenormalisedValue() const

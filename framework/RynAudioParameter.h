@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <functional>
+#include <optional>
 
 namespace orvane
 {
@@ -73,6 +74,9 @@ public:
 
 protected:
     juce::String formatRealValue (float normalisedValue) const;
+
+    /** The number a host's text gives, or nothing when it is not a finite number. */
+    static std::optional<double> parseFiniteNumber (const juce::String& text);
 
 private:
     void handleAsyncUpdate() override;

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <iostream>
 #include <string>
 
 #include <unistd.h>
@@ -12,13 +14,28 @@ namespace
 // ~/.config never touches the real one. It must be in place before JUCE reads HOME.
 std::string makeTemporaryHome()
 {
-    const char* tmp = std::getenv ("TMPDIR");
-    std::string pattern = std::string (tmp != nullptr && *tmp != 0 ? tmp : "/tmp") + "/orvane-test-home-XXXXXX";
+    std::error_code error;
+    const auto base = std::filesystem::temp_directory_path (error);
+    if (error)
+        return {};
+    std::string pattern = (base / "orvane-test-home-XXXXXX").string();
     if (mkdtemp (pattern.data()) == nullptr)
         return {};
     setenv ("HOME", pattern.c_str(), 1);
     return pattern;
 }
+
+/** Builds with JUCE_LOG_ASSERTIONS log a failed jassert instead of stopping; here each one fails the
+    test that hit it, whatever thread it ran on. Other messages go to the console as before. */
+class AssertionFailingLogger final : public juce::Logger
+{
+    void logMessage (const juce::String& message) override
+    {
+        std::cerr << message << std::endl;
+        if (message.startsWith ("JUCE Assertion failure"))
+            ADD_FAILURE() << message;
+    }
+};
 } // namespace
 
 int main (int argc, char** argv)
@@ -26,11 +43,16 @@ int main (int argc, char** argv)
     const auto home = makeTemporaryHome();
     testing::InitGoogleTest (&argc, argv);
 
+    AssertionFailingLogger logger;
+    juce::Logger::setCurrentLogger (&logger);
+
     int result = 0;
     {
         juce::ScopedJuceInitialiser_GUI juce;
         result = RUN_ALL_TESTS();
     }
+
+    juce::Logger::setCurrentLogger (nullptr);
 
     if (! home.empty())
         juce::File (home).deleteRecursively();
