@@ -4,12 +4,13 @@ BUILD      ?= build
 ASAN_BUILD ?= build-asan
 TSAN_BUILD ?= build-tsan
 BENCH_BUILD ?= build-bench
+ARM64_BUILD ?= build-arm64
 CMAKE_GEN  := -G Ninja
 XVFB       := xvfb-run -a -s "-screen 0 1920x1080x24"
 # Newer kernels randomise mmap more than gcc 12's ThreadSanitizer accepts.
 NO_ASLR    := setarch $(shell uname -m) -R
 
-.PHONY: all deps deps-bench configure build test test-main test-asan test-tsan run install bench clean
+.PHONY: all deps deps-bench configure build test test-main test-asan test-tsan check-arm64 run install bench clean
 
 all: build
 
@@ -45,6 +46,15 @@ test-tsan: deps
 	cd $(TSAN_BUILD) && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" $(NO_ASLR) $(XVFB) \
 	    ctest -j $(JOBS) --output-on-failure --timeout 1800 -L concurrency
 
+# The engine and framework sources compile for arm64 with Debian's cross compiler (compiled, not
+# linked; not part of `make test`). The native configuration provides each source's flags.
+check-arm64:
+	@scripts/install-deps.sh arm64
+	cmake -S . -B $(ARM64_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DORVANE_BUILD_TESTS=OFF \
+	    -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
+	cmake -DBUILD_DIR=$(CURDIR)/$(ARM64_BUILD) -DSOURCE_DIR=$(CURDIR) -DCOMPILER=aarch64-linux-gnu-g++ \
+	    -P cmake/CheckArm64.cmake
+
 install: build
 	scripts/install-plugin.sh $(BUILD)
 
@@ -58,4 +68,4 @@ bench: deps-bench
 	scripts/run-benchmarks.sh $(BENCH_BUILD)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(ARM64_BUILD)

@@ -1,5 +1,6 @@
 #include "OnOffParameter.h"
 #include "PluginState.h"
+#include "ScopedAssertionCounter.h"
 #include "TestProcessor.h"
 
 #include <gtest/gtest.h>
@@ -46,10 +47,12 @@ TEST_F (Registry, LookupIsExactAndFallsBackToDummy)
 
     for (const auto* miss : { "", "eq-gain1", "EQ-gain1 ", "EQ-gain" })
     {
+        orvane::test::ScopedAssertionCounter assertions;
         auto* found = state.findParameter (miss);
         ASSERT_NE (found, nullptr);
         EXPECT_EQ (found->getParameterID(), "dummy") << "'" << miss << "'";
         EXPECT_EQ (found->getName (100), "dum");
+        EXPECT_EQ (assertions.count(), orvane::test::ScopedAssertionCounter::expected (1)) << "a miss is reported";
     }
 }
 

@@ -1,6 +1,9 @@
+#include "ScopedAssertionCounter.h"
+
 #include <juce_events/juce_events.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -25,18 +28,34 @@ std::string makeTemporaryHome()
     return pattern;
 }
 
+std::atomic<int> countingScopes { 0 };
+std::atomic<int> countedAssertions { 0 };
+
 /** Builds with JUCE_LOG_ASSERTIONS log a failed jassert instead of stopping; here each one fails the
-    test that hit it, whatever thread it ran on. Other messages go to the console as before. */
+    test that hit it, whatever thread it ran on, unless the test counts them on purpose. Other
+    messages go to the console as before. */
 class AssertionFailingLogger final : public juce::Logger
 {
     void logMessage (const juce::String& message) override
     {
         std::cerr << message << std::endl;
-        if (message.startsWith ("JUCE Assertion failure"))
+        if (! message.startsWith ("JUCE Assertion failure"))
+            return;
+
+        if (countingScopes.load() > 0)
+            ++countedAssertions;
+        else
             ADD_FAILURE() << message;
     }
 };
 } // namespace
+
+namespace orvane::test
+{
+ScopedAssertionCounter::ScopedAssertionCounter() : start (countedAssertions.load()) { ++countingScopes; }
+ScopedAssertionCounter::~ScopedAssertionCounter() { --countingScopes; }
+int ScopedAssertionCounter::count() const { return countedAssertions.load() - start; }
+} // namespace orvane::test
 
 int main (int argc, char** argv)
 {
