@@ -128,7 +128,7 @@ void MultiEQ::updateDynamicFlag()
 {
     bool dynamic = false;
     for (int i = 0; i < numBands && ! dynamic; ++i)
-        dynamic = bandInUse[(size_t) i].load() && bandEnabled[(size_t) i].load()
+        dynamic = bandInUse[(size_t) i].load() && bandEnabled[(size_t) i].load() && ! isCutType (i)
                   && EQBandFilter::isDynamicThreshold (bandThreshold[(size_t) i].load());
 
     anyBandDynamic.store (dynamic);

@@ -61,7 +61,18 @@ TEST (AllocationGuard, CatchesADeliberateAllocationAndADeliberateLock)
 
 struct Tally
 {
-    std::size_t calls = 0, allocations = 0, locks = 0;
+    std::size_t calls = 0, changes = 0, allocations = 0, locks = 0;
+
+    void add (bool changed, const AllocationGuard& guard)
+    {
+        // Read first: the guard is still counting while this runs.
+        const auto newAllocations = guard.count();
+        const auto newLocks = guard.lockCount();
+        ++calls;
+        changes += changed ? 1 : 0;
+        allocations += newAllocations;
+        locks += newLocks;
+    }
 };
 
 /** What a host does on its audio thread under automation, guarded: the VST3 wrapper sets each
@@ -111,47 +122,55 @@ TEST (AudioThreadGuard, TheWholeAudioThreadPathAllocatesNothingAndLocksOnlyWhere
                               : isSwitch ? (float) ((block / 16) % 2)
                                          : r.nextFloat();
             auto* parameter = p->pluginState.findParameter ("EQ" + juce::String (kind) + n);
+            auto& tally = byKind[kind];
+            const bool changed = parameter->getValue() != value;
 
             AllocationGuard guard;
             parameter->setValue (value);
             parameter->sendValueChangedMessageToListeners (value);
-            auto& t = byKind[kind];
-            ++t.calls;
-            t.allocations += guard.count();
-            t.locks += guard.lockCount();
+            tally.add (changed, guard);
         }
         {
             auto* range = p->pluginState.findParameter (p->multiEQ.gainRangeParameterID);
             const float value = (float) (1 + block % 6) / (float) range->getRange().end;
+            auto& tally = byKind["gain range"];
+            const bool changed = range->getValue() != value;
+
             AllocationGuard guard;
             range->setValue (value);
             range->sendValueChangedMessageToListeners (value);
-            auto& t = byKind["gain range"];
-            ++t.calls;
-            t.allocations += guard.count();
-            t.locks += guard.lockCount();
+            tally.add (changed, guard);
         }
 
         AllocationGuard guard;
         p->processBlock (buffer, midi);
-        ++blocks.calls;
-        blocks.allocations += guard.count();
-        blocks.locks += guard.lockCount();
+        blocks.add (true, guard);
     }
 
+    // The structural changes take the processor's callback lock, as a preset load does: a band
+    // switched on or off, taken into or out of use, a steepness or the gain range once, a band
+    // type four times (the suspension around it: the lock, and suspendProcessing's own, twice).
+    const std::map<juce::String, std::size_t> callbackLocksPerChange {
+        { "-enabled", 1 }, { "-used", 1 }, { "-filterSteep", 1 }, { "gain range", 1 }, { "-filterType", 4 }
+    };
+
     std::cout << "Audio thread path, 200 blocks of 512 samples, 16 dynamic bands:\n"
-              << "  processBlock: " << blocks.allocations << " allocations, " << blocks.locks << " mutex locks\n";
+              << "  processBlock: " << blocks.allocations << " allocations, " << blocks.locks << " mutex locks\n"
+              << "  setValue + sendValueChangedMessageToListeners per kind of parameter (calls, changes of value):\n";
     for (const auto& [kind, t] : byKind)
-        std::cout << "  setValue + sendValueChangedMessageToListeners, " << kind << ": " << t.calls << " calls, "
-                  << t.allocations << " allocations, " << t.locks << " mutex locks\n";
+        std::cout << "    " << kind << ": " << t.calls << " calls, " << t.changes << " changes, " << t.allocations
+                  << " allocations, " << t.locks << " mutex locks (" << t.calls << " JUCE's listener lock, "
+                  << t.locks - t.calls << " the callback lock)\n";
 
     EXPECT_EQ (blocks.allocations, 0u);
     EXPECT_EQ (blocks.locks, 0u);
     for (const auto& [kind, t] : byKind)
     {
         EXPECT_EQ (t.allocations, 0u) << kind;
-        // JUCE's sendValueChangedMessageToListeners takes the parameter's listener lock once.
-        EXPECT_EQ (t.locks, t.calls) << kind;
+        // JUCE's sendValueChangedMessageToListeners takes the parameter's listener lock once a call.
+        const auto perChange = callbackLocksPerChange.count (kind) > 0 ? callbackLocksPerChange.at (kind) : 0u;
+        EXPECT_EQ (t.locks, t.calls + t.changes * perChange) << kind;
+        EXPECT_GT (t.changes, 100u) << kind; // the values did move
     }
     EXPECT_TRUE (p->multiEQ.anyBandDynamic.load());
 }

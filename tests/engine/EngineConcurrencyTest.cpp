@@ -66,7 +66,10 @@ TEST (EngineConcurrency, AutomationFromTwoThreadsWhileAudioRuns)
     };
 
     std::thread first ([&] { automate (1, { "-gain", "-thresh", "-freq", "-Bandwidth", "-ratio" }); });
-    std::thread second ([&] { automate (2, { "-filterType", "-filterSteep", "-Dynamic", "-enabled", "-gain" }); });
+    // Expansion stays off: expanding bands in series boost one another without a bound of the
+    // gain range (each up to the 150 dB every gain is held to), which would leave the level
+    // below nothing but the float range. Bands go into and out of use instead.
+    std::thread second ([&] { automate (2, { "-filterType", "-filterSteep", "-used", "-enabled", "-gain" }); });
 
     // The message thread draws meanwhile.
     std::vector<float> response (512);
@@ -85,8 +88,9 @@ TEST (EngineConcurrency, AutomationFromTwoThreadsWhileAudioRuns)
     EXPECT_EQ (p->getSuspensionDepth(), 0);
     EXPECT_FALSE (p->isSuspended());
 
-    // Pink noise of peak below 1 through sixteen bands, none above the widest gain range (36 dB),
-    // plus room for a cut's or a crossfade's overshoot: anything above is a filter gone unstable.
+    // Pink noise of peak below 1 through sixteen compressing bands, none above the widest gain range
+    // (36 dB), plus room for a cut's or a crossfade's overshoot: anything above is a filter gone
+    // unstable.
     EXPECT_TRUE (allFinite.load());
     EXPECT_LT (largest.load(), std::pow (10.0f, (16.0f * 36.0f + 12.0f) / 20.0f));
 
@@ -115,16 +119,28 @@ TEST (EngineConcurrency, AutomationFromTwoThreadsWhileAudioRuns)
         EXPECT_EQ (ran.bandInUse[b].load(), expected.bandInUse[b].load());
         EXPECT_EQ (ran.bandEnabled[b].load(), expected.bandEnabled[b].load());
         EXPECT_EQ (ran.bandExpand[b].load(), expected.bandExpand[b].load());
-        EXPECT_EQ (ran.bandThreshold[b].load(), expected.bandThreshold[b].load());
         EXPECT_EQ (ran.audioFilters[b].type, expected.audioFilters[b].type);
         EXPECT_EQ (ran.audioFilters[b].frequency, expected.audioFilters[b].frequency);
         EXPECT_EQ (ran.audioFilters[b].q, expected.audioFilters[b].q);
         EXPECT_EQ (ran.compressors[b].ratio, expected.compressors[b].ratio);
-        EXPECT_EQ (ran.compressors[b].thresholdDb, expected.compressors[b].thresholdDb);
+        EXPECT_EQ (ran.bandDynamicNow[b].load(), expected.bandDynamicNow[b].load());
+        // A cut has no gain or threshold (a write of either racing a change to a cut may leave one
+        // behind, unused until the band returns from the cut and takes both from its parameters),
+        // the other types have no sections; the compressor takes its threshold when its band runs
+        // dynamic.
         if (EQBandFilter::isCutType (expected.audioFilters[b].type))
+        {
             EXPECT_EQ (ran.audioFilters[b].order, expected.audioFilters[b].order);
+        }
         else
+        {
             EXPECT_EQ (ran.bandGain[b].load(), expected.bandGain[b].load());
+            EXPECT_EQ (ran.bandThreshold[b].load(), expected.bandThreshold[b].load());
+        }
+        if (expected.bandDynamicNow[b].load())
+        {
+            EXPECT_EQ (ran.compressors[b].thresholdDb, expected.compressors[b].thresholdDb);
+        }
     }
 }
 } // namespace

@@ -296,7 +296,9 @@ TEST (BesselBandPass, VectorAndPortablePathsGiveTheSameSamples)
         }
         EXPECT_EQ (calls1, calls2);
         if (order == BesselBandPass::bandPassSteadyOrder)
+        {
             EXPECT_GT (calls1, 0); // the fused loop ran once the glide was over
+        }
 
         double energy = 0.0;
         for (size_t i = 0; i < (size_t) total; ++i)
