@@ -75,8 +75,10 @@ juce::String RynAudioParameter::getText (float normalisedValue, int) const
 
 float RynAudioParameter::getValueForText (const juce::String& text) const
 {
+    // Held to the range first: what lies beyond it is the range's end, as JUCE would clamp it too
+    // (but only after asserting that it never has to).
     const auto real = parseFiniteNumber (text);
-    return real.has_value() ? range.convertTo0to1 ((float) *real) : getValue();
+    return real.has_value() ? range.convertTo0to1 (juce::jlimit (range.start, range.end, (float) *real)) : getValue();
 }
 
 std::optional<double> RynAudioParameter::parseFiniteNumber (const juce::String& text)
@@ -88,7 +90,8 @@ std::optional<double> RynAudioParameter::parseFiniteNumber (const juce::String& 
 
 float RynAudioParameter::getDenormalisedValue() const
 {
-    return range.convertFrom0to1 (getValue());
+    // A host may store a value outside 0..1; it maps to the end of the range.
+    return range.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, getValue()));
 }
 
 void RynAudioParameter::setRange (float start, float end, float interval, float skew)

@@ -58,8 +58,12 @@ TEST_F (Registry, LookupIsExactAndFallsBackToDummy)
 
 TEST_F (Registry, DuplicateIdsReachOnlyTheFirst)
 {
+    // Where assertions are on, JUCE reports the duplicate twice: as a duplicate, and as an ID whose
+    // first characters (all AAX keeps) are not unique.
+    orvane::test::ScopedAssertionCounter assertions;
     auto* first = add ("dup");
     auto* second = add ("dup");
+    EXPECT_EQ (assertions.count(), orvane::test::ScopedAssertionCounter::expected (2));
     EXPECT_EQ (processor.getParameters().size(), 2);
     EXPECT_EQ (state.findParameter ("dup"), first);
     EXPECT_NE (state.findParameter ("dup"), second);
@@ -79,7 +83,9 @@ TEST_F (Registry, CallbackRunsOnceAtAttachThenOnChange)
 TEST_F (Registry, CallbackOnUnknownIdLandsOnTheFallback)
 {
     std::vector<float> seen;
+    orvane::test::ScopedAssertionCounter assertions;
     state.addParameterCallback ("nowhere", [&] (float v) { seen.push_back (v); });
+    EXPECT_EQ (assertions.count(), orvane::test::ScopedAssertionCounter::expected (1)) << "the miss is reported";
     EXPECT_EQ (seen, (std::vector<float> { 0.0f }));
     add ("other")->setValue (1.0f);
     EXPECT_EQ (seen.size(), 1u);
