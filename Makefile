@@ -4,12 +4,13 @@ BUILD      ?= build
 ASAN_BUILD ?= build-asan
 TSAN_BUILD ?= build-tsan
 BENCH_BUILD ?= build-bench
+ARM64_BUILD ?= build-arm64
 CMAKE_GEN  := -G Ninja
 XVFB       := xvfb-run -a -s "-screen 0 1920x1080x24"
 # Newer kernels randomise mmap more than gcc 12's ThreadSanitizer accepts.
 NO_ASLR    := setarch $(shell uname -m) -R
 
-.PHONY: all deps deps-bench configure build test test-main test-asan test-tsan run install bench clean
+.PHONY: all deps deps-bench configure build test test-main test-asan test-tsan check-arm64 run install bench clean
 
 all: build
 
@@ -33,16 +34,26 @@ test-main: build
 # Hostile input, odd block lengths and the audio path under AddressSanitizer and UBSan.
 test-asan: deps
 	cmake -S . -B $(ASAN_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANE_SANITIZER=address
-	cmake --build $(ASAN_BUILD) -j $(JOBS) --target framework_tests engine_tests editor_tests
+	cmake --build $(ASAN_BUILD) -j $(JOBS) --target framework_tests engine_tests editor_tests concurrency_tests
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=0 $(XVFB) ctest -j $(JOBS) --output-on-failure \
-	    --timeout 1800 -L 'framework|engine|editor'
+	    --timeout 1800 -L 'framework|engine|editor|concurrency'
 
-# Tests whose suite name contains "Concurrency" run threads against the audio thread.
+# The tests in files named *Concurrency*Test.cpp, whatever their folder, run threads against the
+# audio thread; they form the one executable this build compiles.
 test-tsan: deps
 	cmake -S . -B $(TSAN_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANE_SANITIZER=thread
-	cmake --build $(TSAN_BUILD) -j $(JOBS) --target framework_tests engine_tests editor_tests
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target concurrency_tests
 	cd $(TSAN_BUILD) && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" $(NO_ASLR) $(XVFB) \
-	    ctest -j $(JOBS) --output-on-failure --timeout 1800 -R Concurrency --no-tests=ignore
+	    ctest -j $(JOBS) --output-on-failure --timeout 1800 -L concurrency
+
+# The engine and framework sources compile for arm64 with Debian's cross compiler (compiled, not
+# linked; not part of `make test`). The native configuration provides each source's flags.
+check-arm64:
+	@scripts/install-deps.sh arm64
+	cmake -S . -B $(ARM64_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DORVANE_BUILD_TESTS=OFF \
+	    -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
+	cmake -DBUILD_DIR=$(CURDIR)/$(ARM64_BUILD) -DSOURCE_DIR=$(CURDIR) -DCOMPILER=aarch64-linux-gnu-g++ \
+	    -P cmake/CheckArm64.cmake
 
 install: build
 	scripts/install-plugin.sh $(BUILD)
@@ -57,4 +68,4 @@ bench: deps-bench
 	scripts/run-benchmarks.sh $(BENCH_BUILD)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(ARM64_BUILD)

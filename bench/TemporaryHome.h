@@ -5,14 +5,18 @@
 // It must be in place before JUCE first reads HOME. Header-only, shared with the peer host.
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include <unistd.h>
 
 inline std::string makeTemporaryHome()
 {
-    const char* tmp = std::getenv ("TMPDIR");
-    std::string pattern = std::string (tmp != nullptr && *tmp != 0 ? tmp : "/tmp") + "/orvane-bench-home-XXXXXX";
+    std::error_code error;
+    const auto base = std::filesystem::temp_directory_path (error);
+    if (error)
+        return {};
+    std::string pattern = (base / "orvane-bench-home-XXXXXX").string();
     if (mkdtemp (pattern.data()) == nullptr)
         return {};
     setenv ("HOME", pattern.c_str(), 1);

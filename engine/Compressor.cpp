@@ -42,6 +42,13 @@ void Compressor<SampleType>::updateCurve()
 }
 
 template <typename SampleType>
+void Compressor<SampleType>::setRatio (float newRatio)
+{
+    ratio = newRatio;
+    slope = 1.0f / newRatio;
+}
+
+template <typename SampleType>
 void Compressor<SampleType>::processSideChain (int numSamples, float* gainReductionDb)
 {
     if (detectorLeft == nullptr || detectorRight == nullptr)
@@ -71,17 +78,17 @@ void Compressor<SampleType>::processSideChain (int numSamples, float* gainReduct
         // The phase whose sine curve value is the current gain, and whether the phase is above it:
         // r / a below 1 is exactly a negative logarithm, which then need not be taken.
         const float a = std::asin (gPrev) * 0.63661975f;
-        const float ratio = r / a;
+        const float phaseRatio = r / a;
 
         float c;
-        if (ratio < 1.0f)
+        if (phaseRatio < 1.0f)
         {
             h = -1.0f;
             c = releaseStep;
         }
         else
         {
-            const float d = 20.0f * std::log10 (ratio);
+            const float d = 20.0f * std::log10 (phaseRatio);
             const float overshoot = std::isfinite (d) ? d : 1.0f;
             h = (h == -1.0f) ? overshoot : std::max (overshoot, h);
             if (h != attackFor)

@@ -27,9 +27,12 @@ public:
         0 dB), then the curve. */
     void setThreshold (float bandThresholdDb);
 
-    /** Recomputes the curve's derived constant (the linear threshold) after the threshold or the
-        ratio changed. Whoever writes ratio also writes slope = 1 / ratio. */
+    /** Recomputes the curve's derived constant (the linear threshold) after the threshold changed. */
     void updateCurve();
+
+    /** The ratio and the slope of the curve above the threshold (1 / ratio) together: the one way
+        to set either. */
+    void setRatio (float newRatio);
 
     /** Back to no reduction, as a new band starts: used when a state is loaded, so that a state
         sounds the same whatever ran before it. */

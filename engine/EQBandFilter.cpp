@@ -43,11 +43,6 @@ ButterworthDesign::Kind kindOf (int type) noexcept
     return type == EQBandFilter::lowPass ? ButterworthDesign::Kind::lowPass : ButterworthDesign::Kind::highPass;
 }
 
-bool isCutType (int type) noexcept
-{
-    return type == EQBandFilter::lowPass || type == EQBandFilter::highPass;
-}
-
 int sectionsInUse (int order) noexcept
 {
     return std::clamp (order, 1, EQBandFilter::maxSections);
@@ -141,60 +136,59 @@ void EQBandFilter::beginGainSweep() noexcept
     sweepCos = std::cos (w);
 }
 
-void EQBandFilter::computeGainCoefficients (double s, double c) noexcept
+EQBandFilter::GainShape EQBandFilter::gainShape (double s, double c) const noexcept
 {
-    const double a = std::pow (10.0, limitGain (gainDb) / 40.0);
-
-    double b0 = 1.0, b1 = 0.0, b2 = 0.0, a0 = 1.0, a1 = 0.0, a2 = 0.0;
-
     if (type == lowShelf || type == highShelf)
     {
+        // The shelf's Q reads a quarter lower than the peak's, and never below a quarter (also for
+        // a Q that is not a number).
         double shelfQ = q - 0.25;
-        if (! (shelfQ >= 0.25)) // also a Q that is not a number
+        if (! (shelfQ >= 0.25))
             shelfQ = 0.25;
-        const double alpha = s / (2.0 * shelfQ);
-        const double beta = 2.0 * std::sqrt (a) * alpha;
+        return { type, s / (2.0 * shelfQ), c };
+    }
 
-        if (type == lowShelf)
-        {
-            b0 = a * ((a + 1.0) - (a - 1.0) * c + beta);
-            b1 = 2.0 * a * ((a - 1.0) - (a + 1.0) * c);
-            b2 = a * ((a + 1.0) - (a - 1.0) * c - beta);
-            a0 = (a + 1.0) + (a - 1.0) * c + beta;
-            a1 = -2.0 * ((a - 1.0) + (a + 1.0) * c);
-            a2 = (a + 1.0) + (a - 1.0) * c - beta;
-        }
-        else
-        {
-            b0 = a * ((a + 1.0) + (a - 1.0) * c + beta);
-            b1 = -2.0 * a * ((a - 1.0) + (a + 1.0) * c);
-            b2 = a * ((a + 1.0) + (a - 1.0) * c - beta);
-            a0 = (a + 1.0) - (a - 1.0) * c + beta;
-            a1 = 2.0 * ((a - 1.0) - (a + 1.0) * c);
-            a2 = (a + 1.0) - (a - 1.0) * c - beta;
-        }
-    }
-    else if (type == peak)
+    return { type, s / (2.0 * std::fmax (q, minQ)), c };
+}
+
+EQBandFilter::GainCoefficients EQBandFilter::designGainBiquad (const GainShape& shape, double a, double sqrtA) noexcept
+{
+    const double alpha = shape.alpha, c = shape.cosW;
+
+    if (shape.type == peak)
     {
-        const double alpha = s / (2.0 * std::fmax (q, minQ));
-        b0 = 1.0 + alpha * a;
-        b1 = -2.0 * c;
-        b2 = 1.0 - alpha * a;
-        a0 = 1.0 + alpha / a;
-        a1 = -2.0 * c;
-        a2 = 1.0 - alpha / a;
+        const double inverseA0 = 1.0 / (1.0 + alpha / a);
+        const double b1 = -2.0 * c * inverseA0; // a1 is the same
+        return { (1.0 + alpha * a) * inverseA0, b1, (1.0 - alpha * a) * inverseA0, b1, (1.0 - alpha / a) * inverseA0 };
     }
-    else
-    {
+
+    // The low shelf and the high shelf differ only in the sign of the cosine terms.
+    const double sign = shape.type == lowShelf ? 1.0 : -1.0;
+    const double beta = 2.0 * sqrtA * alpha;
+    const double ap = a + 1.0, am = a - 1.0;
+    const double amc = sign * am * c, apc = sign * ap * c;
+    const double inverseA0 = 1.0 / (ap + amc + beta);
+    return { a * (ap - amc + beta) * inverseA0,
+             sign * 2.0 * a * (am - apc) * inverseA0,
+             a * (ap - amc - beta) * inverseA0,
+             -sign * 2.0 * (am + apc) * inverseA0,
+             (ap + amc - beta) * inverseA0 };
+}
+
+void EQBandFilter::computeGainCoefficients (double s, double c) noexcept
+{
+    if (type != peak && type != lowShelf && type != highShelf)
         return; // no filter type with this code: the coefficient set stays as it was
-    }
 
-    coefficients[0] = b0 / a0;
-    coefficients[1] = b1 / a0;
-    coefficients[2] = b2 / a0;
+    const double a = std::pow (10.0, limitGain (gainDb) / 40.0);
+    const auto k = designGainBiquad (gainShape (s, c), a, std::sqrt (a));
+
+    coefficients[0] = k.b0;
+    coefficients[1] = k.b1;
+    coefficients[2] = k.b2;
     coefficients[3] = 1.0;
-    coefficients[4] = a1 / a0;
-    coefficients[5] = a2 / a0;
+    coefficients[4] = k.a1;
+    coefficients[5] = k.a2;
 }
 
 void EQBandFilter::setOrder (int numSections) noexcept
@@ -313,6 +307,7 @@ void EQBandFilter::processGainSweepBlock (const float* gainsDb, float* left, flo
         return;
 
     const double s = sweepSin, c = sweepCos;
+    const auto shape = gainShape (s, c);
     double l1 = biquadState[0], l2 = biquadState[1], r1 = biquadState[2], r2 = biquadState[3];
 
     // Only the gain moves from sample to sample; everything that depends on type, frequency and Q
@@ -320,47 +315,13 @@ void EQBandFilter::processGainSweepBlock (const float* gainsDb, float* left, flo
     // float sample can show.
     constexpr double dbToLnA = 2.302585092994045684 / 40.0;
 
-    if (type == peak)
+    for (int k = 0; k < numSamples; ++k)
     {
-        const double alpha = s / (2.0 * std::fmax (q, minQ));
-        const double minusTwoCos = -2.0 * c;
-        for (int k = 0; k < numSamples; ++k)
-        {
-            const double a = std::exp (limitGain (gainsDb[k]) * dbToLnA);
-            const double inverseA0 = 1.0 / (1.0 + alpha / a);
-            const double b0 = (1.0 + alpha * a) * inverseA0;
-            const double b1 = minusTwoCos * inverseA0; // a1 is the same
-            const double b2 = (1.0 - alpha * a) * inverseA0;
-            const double a2 = (1.0 - alpha / a) * inverseA0;
-            biquadStep (left[k], l1, l2, b0, b1, b2, b1, a2);
-            biquadStep (right[k], r1, r2, b0, b1, b2, b1, a2);
-        }
-    }
-    else
-    {
-        double shelfQ = q - 0.25;
-        if (! (shelfQ >= 0.25))
-            shelfQ = 0.25;
-        const double alpha = s / (2.0 * shelfQ);
-        const double sign = type == lowShelf ? 1.0 : -1.0;
-
-        for (int k = 0; k < numSamples; ++k)
-        {
-            const double g = limitGain (gainsDb[k]);
-            const double a = std::exp (g * dbToLnA);
-            const double beta = 2.0 * std::exp (g * (dbToLnA * 0.5)) * alpha;
-            const double ap = a + 1.0, am = a - 1.0;
-            // The low shelf and the high shelf differ only in the sign of the cosine terms.
-            const double amc = sign * am * c, apc = sign * ap * c;
-            const double inverseA0 = 1.0 / (ap + amc + beta);
-            const double b0 = a * (ap - amc + beta) * inverseA0;
-            const double b1 = sign * 2.0 * a * (am - apc) * inverseA0;
-            const double b2 = a * (ap - amc - beta) * inverseA0;
-            const double a1 = -sign * 2.0 * (am + apc) * inverseA0;
-            const double a2 = (ap + amc - beta) * inverseA0;
-            biquadStep (left[k], l1, l2, b0, b1, b2, a1, a2);
-            biquadStep (right[k], r1, r2, b0, b1, b2, a1, a2);
-        }
+        const double g = limitGain (gainsDb[k]);
+        const double sqrtA = type == peak ? 0.0 : std::exp (g * (dbToLnA * 0.5)); // the peak has no use for it
+        const auto d = designGainBiquad (shape, std::exp (g * dbToLnA), sqrtA);
+        biquadStep (left[k], l1, l2, d.b0, d.b1, d.b2, d.a1, d.a2);
+        biquadStep (right[k], r1, r2, d.b0, d.b1, d.b2, d.a1, d.a2);
     }
 
     biquadState[0] = l1;
@@ -393,7 +354,7 @@ const float* EQBandFilter::getMagnitudeResponse (double minFrequency, double fre
     {
         const double f = minFrequency * pow2Fast (k * step);
 
-        if (type == lowPass || type == highPass || type == bandPass)
+        if (isCutType (type) || type == bandPass)
         {
             const double cycles = f * inverseSampleRate;
             const auto h = type == lowPass    ? lowPassDesign.response (cycles)

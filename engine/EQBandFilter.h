@@ -147,6 +147,13 @@ public:
     /** Cascade sections for the steepness parameter's 1-based value (item "NdB" is value N / 12). */
     static int sectionsForSteepness (int steepnessValue) noexcept;
 
+    /** The low and high cuts: the types that run the cascade and have no gain. */
+    static bool isCutType (int filterType) noexcept { return filterType == lowPass || filterType == highPass; }
+
+    /** A band threshold below this (in dB) makes a peak or shelf band dynamic. */
+    static constexpr float dynamicThresholdDb = -0.001f;
+    static bool isDynamicThreshold (float thresholdDb) noexcept { return thresholdDb < dynamicThresholdDb; }
+
     int previousOrder = -1;
     int fadeFromOrder = -1;
     bool fadeActive = false;
@@ -171,6 +178,23 @@ public:
     double biquadState[4] {};  // left s1, left s2, right s1, right s2
 
 private:
+    /** The normalised coefficient set (a0 = 1) of a peak or shelf biquad. */
+    struct GainCoefficients
+    {
+        double b0, b1, b2, a1, a2;
+    };
+
+    /** What a peak or shelf design takes from type, Q and frequency, fixed while only the gain moves. */
+    struct GainShape
+    {
+        int type;
+        double alpha, cosW;
+    };
+
+    GainShape gainShape (double sinW, double cosW) const noexcept;
+    /** The peak and shelf designs, for a = 10^(dB/40) and its square root. */
+    static GainCoefficients designGainBiquad (const GainShape& shape, double a, double sqrtA) noexcept;
+
     double coefficientSampleRate() const noexcept;
     void computeGainCoefficients (double sinW, double cosW) noexcept;
 

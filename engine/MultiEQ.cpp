@@ -100,11 +100,10 @@ MultiEQ::Mode MultiEQ::decideMode (int band) const noexcept
     if (! bandInUse[i].load (std::memory_order_relaxed) || ! bandEnabled[i].load (std::memory_order_relaxed))
         return Mode::off;
 
-    const auto type = audioFilters[i].type;
-    if (type == EQBandFilter::lowPass || type == EQBandFilter::highPass)
+    if (EQBandFilter::isCutType (audioFilters[i].type))
         return Mode::cut;
 
-    return bandThreshold[i].load (std::memory_order_relaxed) < -0.001f ? Mode::dynamic : Mode::staticGain;
+    return EQBandFilter::isDynamicThreshold (bandThreshold[i].load (std::memory_order_relaxed)) ? Mode::dynamic : Mode::staticGain;
 }
 
 void MultiEQ::processChunk (float* left, float* right, int numSamples)
@@ -262,11 +261,7 @@ void MultiEQ::applyPendingSettings (int band)
         auto& comp = compressors[i];
         const auto ratio = s.ratio.load (std::memory_order_relaxed);
         if (comp.ratio != ratio)
-        {
-            comp.ratio = ratio;
-            comp.slope = 1.0f / ratio;
-            comp.updateCurve();
-        }
+            comp.setRatio (ratio);
     }
 
     if (clear)
@@ -330,7 +325,7 @@ void MultiEQ::getMagnitudeResponse (float* out, int numPoints)
             continue;
 
         const bool dynamic = bandDynamicNow[b].load (std::memory_order_relaxed)
-                             && bandThreshold[b].load (std::memory_order_relaxed) < -0.001f;
+                             && EQBandFilter::isDynamicThreshold (bandThreshold[b].load (std::memory_order_relaxed));
         const auto gain = dynamic ? currentGainDb[b].load (std::memory_order_relaxed)
                                   : bandGain[b].load (std::memory_order_relaxed);
         configureFilter (responseScratch, i, gain);

@@ -35,6 +35,7 @@ public:
     ~MultiEQ() override;
 
     /** Any length: longer blocks are processed in pieces that fit the engine's buffers. */
+    using AudioComponent::process;
     void process (float* left, float* right, int numSamples) override;
     void process (juce::AudioBuffer<float>& buffer) override;
     void prepare (double newSampleRate) override;

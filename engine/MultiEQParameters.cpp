@@ -29,11 +29,6 @@ int filterTypeForItem (int item) noexcept
         default: return EQBandFilter::highShelf;
     }
 }
-
-bool isCut (int type) noexcept
-{
-    return type == EQBandFilter::lowPass || type == EQBandFilter::highPass;
-}
 } // namespace
 
 template <typename Fn>
@@ -112,7 +107,7 @@ void MultiEQ::setPluginState (orvane::PluginState* state, const juce::String& pr
 //==============================================================================
 bool MultiEQ::isCutType (int band) const noexcept
 {
-    return isCut (settings[(size_t) band].type.load (std::memory_order_relaxed));
+    return EQBandFilter::isCutType (settings[(size_t) band].type.load (std::memory_order_relaxed));
 }
 
 float MultiEQ::gainFromParameter (int band) const noexcept
@@ -133,8 +128,8 @@ void MultiEQ::updateDynamicFlag()
 {
     bool dynamic = false;
     for (int i = 0; i < numBands && ! dynamic; ++i)
-        dynamic = bandInUse[(size_t) i].load() && bandEnabled[(size_t) i].load()
-                  && (double) bandThreshold[(size_t) i].load() < -0.001;
+        dynamic = bandInUse[(size_t) i].load() && bandEnabled[(size_t) i].load() && ! isCutType (i)
+                  && EQBandFilter::isDynamicThreshold (bandThreshold[(size_t) i].load());
 
     anyBandDynamic.store (dynamic);
 }
@@ -223,9 +218,9 @@ void MultiEQ::applyBandExpand (int band, float value)
 
 void MultiEQ::applyBandType (int band, float value)
 {
-    auto* owner = pluginState != nullptr ? dynamic_cast<orvane::RynAudioProcessor*> (&pluginState->getOwner()) : nullptr;
-    if (owner != nullptr)
-        owner->pushSuspension();
+    auto* processor = pluginState != nullptr ? dynamic_cast<orvane::RynAudioProcessor*> (&pluginState->getOwner()) : nullptr;
+    if (processor != nullptr)
+        processor->pushSuspension();
 
     const auto i = (size_t) band;
     const int type = filterTypeForItem (juce::roundToIntAccurate ((double) value));
@@ -234,7 +229,7 @@ void MultiEQ::applyBandType (int band, float value)
     settings[i].type = type;
     settings[i].clearPending = true;
 
-    if (isCut (type))
+    if (EQBandFilter::isCutType (type))
     {
         bandGain[i] = 0.0f;
         bandThreshold[i] = 0.0f;
@@ -250,8 +245,8 @@ void MultiEQ::applyBandType (int band, float value)
     settings[i].markChanged();
     updateDynamicFlag();
 
-    if (owner != nullptr)
-        owner->popSuspension();
+    if (processor != nullptr)
+        processor->popSuspension();
 }
 
 void MultiEQ::applyBandSteepness (int band, float value)

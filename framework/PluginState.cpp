@@ -93,6 +93,9 @@ RynAudioParameter* PluginState::findParameter (const juce::String& parameterID) 
         if (p->getParameterID() == parameterID)
             return p;
 
+    // Everything bound to an ID that no parameter has lands silently on the fallback: where
+    // assertions are on, a miss is reported, as it is almost always a misspelt ID.
+    jassertfalse;
     return dummyParameter.get();
 }
 

@@ -34,7 +34,9 @@ float RynAudioParameter::getValue() const
 
 void RynAudioParameter::setValue (float newValue)
 {
-    if (getValue() == newValue)
+    // A value that is not a number (a host's NaN or infinity) would reach the filters as some
+    // extreme setting: the parameter stays as it was.
+    if (! std::isfinite (newValue) || getValue() == newValue)
         return;
 
     changing.store (true, std::memory_order_relaxed);
@@ -83,12 +85,23 @@ juce::String RynAudioParameter::getText (float normalisedValue, int) const
 
 float RynAudioParameter::getValueForText (const juce::String& text) const
 {
-    return range.convertTo0to1 ((float) text.trim().getDoubleValue());
+    // Held to the range first: what lies beyond it is the range's end, as JUCE would clamp it too
+    // (but only after asserting that it never has to).
+    const auto real = parseFiniteNumber (text);
+    return real.has_value() ? range.convertTo0to1 (juce::jlimit (range.start, range.end, (float) *real)) : getValue();
+}
+
+std::optional<double> RynAudioParameter::parseFiniteNumber (const juce::String& text)
+{
+    // JUCE reads "nan" and "inf" as numbers; as a setting they mean nothing, so the text is refused.
+    const auto value = text.trim().getDoubleValue();
+    return std::isfinite (value) ? std::optional<double> (value) : std::nullopt;
 }
 
 float RynAudioParameter::getDenormalisedValue() const
 {
-    return range.convertFrom0to1 (getValue());
+    // A host may store a value outside 0..1; it maps to the end of the range.
+    return range.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, getValue()));
 }
 
 void RynAudioParameter::setRange (float start, float end, float interval, float skew)

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <functional>
 #include <limits>
+#include <optional>
 
 namespace orvane
 {
@@ -112,6 +113,9 @@ public:
 
 protected:
     juce::String formatRealValue (float normalisedValue) const;
+
+    /** The number a host's text gives, or nothing when it is not a finite number. */
+    static std::optional<double> parseFiniteNumber (const juce::String& text);
 
     /** The update itself, on the message thread: the listeners hear the value, then the bound
         controls take it. */

@@ -71,18 +71,24 @@ std::unique_ptr<juce::XmlElement> RynAudioProcessor::parseStateChunk (const void
     if (length <= 0)
         return {};
 
-    const auto available = (size_t) sizeInBytes - 8;
-    return SafeXmlReader::parseUtf8 (bytes + 8, juce::jmin ((size_t) length, available));
+    // A chunk's text is held to the size a preset file may have: both are the same document.
+    const auto textBytes = juce::jmin ((size_t) length, (size_t) sizeInBytes - 8);
+    if (textBytes > (size_t) SafeXmlReader::maxFileBytes)
+        return {};
+
+    return SafeXmlReader::parseUtf8 (bytes + 8, textBytes);
 }
 
 void RynAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    // Parsing and checking a chunk takes time in proportion to its size: it is done before any lock
+    // is taken, so the audio callback waits only for the adoption of a state already parsed.
+    const auto state = parseStateChunk (data, sizeInBytes);
+
     {
         // The state lock first, as everywhere: a preset load holds it when it suspends processing.
         const juce::ScopedLock stateLock (pluginState.getStateLock());
         const juce::ScopedLock audioLock (getCallbackLock());
-
-        const auto state = parseStateChunk (data, sizeInBytes);
 
         if (state != nullptr && state->getTagName().equalsIgnoreCase ("PluginState"))
             adoptEditorSizeProperties (*state);

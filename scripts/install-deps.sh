@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, testing and benchmarking need, when any is missing.
-# Usage: scripts/install-deps.sh [build|bench]
+# Usage: scripts/install-deps.sh [build|bench|arm64]
 set -euo pipefail
 
 packages=(
@@ -13,6 +13,9 @@ packages=(
 )
 if [ "${1:-build}" = "bench" ]; then
     packages+=(libbenchmark-dev lsp-plugins-lv2 zam-plugins)
+fi
+if [ "${1:-build}" = "arm64" ]; then
+    packages+=(g++-aarch64-linux-gnu)
 fi
 
 missing=()

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 
-
 namespace orvane::dsp
 {
 BesselBandPass::BesselBandPass() noexcept : BesselBandPass (Parameters {})
@@ -154,64 +153,58 @@ void BesselBandPass::process (float* leftData, float* rightData, int numSamples)
     }
 }
 
-template <int n>
+template <typename Pair>
 void BesselBandPass::processRampSideBySide (float* leftData, float* rightData, int numSamples) noexcept
 {
-    // processRun<true> for the detector's order, both channels in one register and the
-    // coefficients stepping in registers instead of memory.
-    __m128d gain[n], a1[n], a2[n], stepGain[n], stepA1[n], stepA2[n], w1[n], w2[n];
+    constexpr int n = bandPassSteadyOrder;
+
+    // processRun<true> for the detector's order, both channels side by side and the coefficients
+    // stepping in registers instead of memory.
+    Pair gain[n], a1[n], a2[n], stepGain[n], stepA1[n], stepA2[n], w1[n], w2[n];
     for (int s = 0; s < n; ++s)
     {
-        gain[s] = _mm_set1_pd (sections[s].gain);
-        a1[s] = _mm_set1_pd (sections[s].a1);
-        a2[s] = _mm_set1_pd (sections[s].a2);
-        stepGain[s] = _mm_set1_pd (steps[s].gain);
-        stepA1[s] = _mm_set1_pd (steps[s].a1);
-        stepA2[s] = _mm_set1_pd (steps[s].a2);
-        w1[s] = _mm_set_pd (right[s].w1, left[s].w1);
-        w2[s] = _mm_set_pd (right[s].w2, left[s].w2);
+        gain[s] = Pair::both (sections[s].gain);
+        a1[s] = Pair::both (sections[s].a1);
+        a2[s] = Pair::both (sections[s].a2);
+        stepGain[s] = Pair::both (steps[s].gain);
+        stepA1[s] = Pair::both (steps[s].a1);
+        stepA2[s] = Pair::both (steps[s].a2);
+        w1[s] = Pair::of (left[s].w1, right[s].w1);
+        w2[s] = Pair::of (left[s].w2, right[s].w2);
     }
 
     for (int i = 0; i < numSamples; ++i)
     {
         // Section s takes gain(s-1) * (w(s-1) - w2(s-1)); written as gain * w less everything that
         // does not wait on w, the path from one section to the next is one multiply and one subtract.
-        __m128d carried = _mm_set_pd ((double) rightData[i], (double) leftData[i]);
-        __m128d subtract = _mm_setzero_pd();
+        Pair carried = Pair::of ((double) leftData[i], (double) rightData[i]);
+        Pair subtract = Pair::both (0.0);
         for (int s = 0; s < n; ++s)
         {
-            gain[s] = _mm_add_pd (gain[s], stepGain[s]);
-            a1[s] = _mm_add_pd (a1[s], stepA1[s]);
-            a2[s] = _mm_add_pd (a2[s], stepA2[s]);
-            const __m128d feedback = _mm_add_pd (_mm_mul_pd (a1[s], w1[s]), _mm_mul_pd (a2[s], w2[s]));
-            const __m128d w = _mm_sub_pd (carried, _mm_add_pd (subtract, feedback));
-            subtract = _mm_mul_pd (gain[s], w2[s]);
-            carried = _mm_mul_pd (gain[s], w);
+            gain[s] = gain[s] + stepGain[s];
+            a1[s] = a1[s] + stepA1[s];
+            a2[s] = a2[s] + stepA2[s];
+            const Pair feedback = a1[s] * w1[s] + a2[s] * w2[s];
+            const Pair w = carried - (subtract + feedback);
+            subtract = gain[s] * w2[s];
+            carried = gain[s] * w;
             w2[s] = w1[s];
             w1[s] = w;
         }
-        const __m128d x = _mm_sub_pd (carried, subtract);
-        alignas (16) float out[4];
-        _mm_store_ps (out, _mm_cvtpd_ps (x));
-        leftData[i] = out[0];
-        rightData[i] = out[1];
+        const Pair x = carried - subtract;
+        leftData[i] = x.getLeftFloat();
+        rightData[i] = x.getRightFloat();
     }
 
     for (int s = 0; s < n; ++s)
     {
-        alignas (16) double v[2];
-        _mm_store_pd (v, gain[s]);
-        sections[s].gain = v[0];
-        _mm_store_pd (v, a1[s]);
-        sections[s].a1 = v[0];
-        _mm_store_pd (v, a2[s]);
-        sections[s].a2 = v[0];
-        _mm_store_pd (v, w1[s]);
-        left[s].w1 = v[0];
-        right[s].w1 = v[1];
-        _mm_store_pd (v, w2[s]);
-        left[s].w2 = v[0];
-        right[s].w2 = v[1];
+        sections[s].gain = gain[s].getLeft();
+        sections[s].a1 = a1[s].getLeft();
+        sections[s].a2 = a2[s].getLeft();
+        left[s].w1 = w1[s].getLeft();
+        right[s].w1 = w1[s].getRight();
+        left[s].w2 = w2[s].getLeft();
+        right[s].w2 = w2[s].getRight();
     }
 }
 
@@ -225,8 +218,14 @@ void BesselBandPass::processRun (float* leftData, float* rightData, int numSampl
     }
     else
     {
-        if (numSections == 6)
-            return processRampSideBySide<6> (leftData, rightData, numSamples);
+        if (numSections == bandPassSteadyOrder)
+        {
+           #if ORVANE_HAS_SSE2
+            if (vectorPath)
+                return processRampSideBySide<Sse2DoublePair> (leftData, rightData, numSamples);
+           #endif
+            return processRampSideBySide<PortableDoublePair> (leftData, rightData, numSamples);
+        }
     }
 
     const int n = numSections;

@@ -1,12 +1,13 @@
 #pragma once
 
 #include "Biquad.h"
+#include "PortableDoublePair.h"
+#include "Sse2DoublePair.h"
 
 #include <algorithm>
 #include <cmath>
 #include <complex>
-
-#include <emmintrin.h>
+#include <cstddef>
 
 namespace orvane::dsp
 {
@@ -30,6 +31,8 @@ public:
     static constexpr int maxOrder = 10;
     static constexpr int glideLength = 2050;
     static constexpr int defaultRedesignInterval = 16;
+    /** The order whose paths run side by side in registers (the detector's). */
+    static constexpr int bandPassSteadyOrder = 6;
 
     struct Parameters
     {
@@ -92,6 +95,13 @@ public:
 
     int getNumSections() const noexcept { return numSections; }
 
+    /** Whether this build has the vector form of the order-6 paths (SSE2 on x86-64). */
+    static constexpr bool hasVectorPath = ORVANE_HAS_SSE2 != 0;
+
+    /** The order-6 paths run in vector form where the build has it (the default), otherwise in the
+        portable form, which gives the same samples: a switch for comparing the two. */
+    void setVectorPathEnabled (bool shouldUseVectorPath) noexcept { vectorPath = shouldUseVectorPath && hasVectorPath; }
+
 private:
     // Numerator gain * (1 - z^-2) over 1 + a1 z^-1 + a2 z^-2.
     struct Section
@@ -109,14 +119,18 @@ private:
     void designAt (double samplesDone, Section* out) noexcept;
     template <bool ramp>
     void processRun (float* left, float* right, int numSamples) noexcept;
-    template <int n>
+    template <typename Pair>
     void processRampSideBySide (float* left, float* right, int numSamples) noexcept;
+    template <typename Pair, typename Alongside>
+    void processSteadySideBySide (const float* inLeft, const float* inRight, float* outLeft, float* outRight,
+                                  int numSamples, Alongside& alongside) noexcept;
     void restartGlide() noexcept;
 
     Parameters target;
     double startCentre = 500.0, startBandwidth = 100.0;
     int glideDone = glideLength;
     int redesignInterval = defaultRedesignInterval;
+    bool vectorPath = hasVectorPath;
 
     int numSections = 0;
     Section sections[maxOrder];
@@ -130,61 +144,76 @@ template <typename Alongside>
 bool BesselBandPass::processSteadyAlongside (const float* inLeft, const float* inRight, float* outLeft, float* outRight,
                                              int numSamples, Alongside&& alongside) noexcept
 {
-    constexpr int n = 6;
-    if (isGliding() || numSections != n)
+    if (isGliding() || numSections != bandPassSteadyOrder)
         return false;
 
-    // Both channels side by side in one register, every state in registers for the block. The
-    // sections' gains are applied once, as their product, at the end of the cascade: the same filter,
-    // five multiplications fewer on the path each sample has to wait for.
+   #if ORVANE_HAS_SSE2
+    if (vectorPath)
+    {
+        processSteadySideBySide<Sse2DoublePair> (inLeft, inRight, outLeft, outRight, numSamples, alongside);
+        return true;
+    }
+   #endif
+    processSteadySideBySide<PortableDoublePair> (inLeft, inRight, outLeft, outRight, numSamples, alongside);
+    return true;
+}
+
+template <typename Pair, typename Alongside>
+void BesselBandPass::processSteadySideBySide (const float* inLeft, const float* inRight, float* outLeft, float* outRight,
+                                              int numSamples, Alongside& alongside) noexcept
+{
+    constexpr int n = bandPassSteadyOrder;
+
+    // Both channels side by side, every state in registers for the block. The sections' gains are
+    // applied once, as their product, at the end of the cascade: the same filter, five
+    // multiplications fewer on the path each sample has to wait for.
     // Without the gains before it, a section's states are those of the general path divided by the
     // product of those gains (scale): they are taken over and handed back in that form.
-    __m128d a1[n], a2[n], w1[n], w2[n];
+    Pair a1[n], a2[n], w1[n], w2[n];
     double scale[n];
     double totalGain = 1.0;
     for (int s = 0; s < n; ++s)
     {
         scale[s] = totalGain;
         totalGain *= sections[s].gain;
-        const __m128d inverse = _mm_set1_pd (scale[s] != 0.0 ? 1.0 / scale[s] : 0.0);
-        a1[s] = _mm_set1_pd (sections[s].a1);
-        a2[s] = _mm_set1_pd (sections[s].a2);
-        w1[s] = _mm_mul_pd (_mm_set_pd (right[s].w1, left[s].w1), inverse);
-        w2[s] = _mm_mul_pd (_mm_set_pd (right[s].w2, left[s].w2), inverse);
+        const Pair inverse = Pair::both (scale[s] != 0.0 ? 1.0 / scale[s] : 0.0);
+        a1[s] = Pair::both (sections[s].a1);
+        a2[s] = Pair::both (sections[s].a2);
+        w1[s] = Pair::of (left[s].w1, right[s].w1) * inverse;
+        w2[s] = Pair::of (left[s].w2, right[s].w2) * inverse;
     }
 
-    const __m128d g = _mm_set1_pd (totalGain);
+    const Pair g = Pair::both (totalGain);
     for (int i = 0; i < numSamples; ++i)
     {
-        __m128d x = _mm_set_pd ((double) inRight[i], (double) inLeft[i]);
+        Pair x = Pair::of ((double) inLeft[i], (double) inRight[i]);
         alongside (i);
 
         for (int s = 0; s < n; ++s)
         {
-            const __m128d w = _mm_sub_pd (_mm_sub_pd (x, _mm_mul_pd (a1[s], w1[s])), _mm_mul_pd (a2[s], w2[s]));
-            x = _mm_sub_pd (w, w2[s]);
+            const Pair w = (x - a1[s] * w1[s]) - a2[s] * w2[s];
+            x = w - w2[s];
             w2[s] = w1[s];
             w1[s] = w;
         }
 
-        alignas (16) float out[4];
-        _mm_store_ps (out, _mm_cvtpd_ps (_mm_mul_pd (g, x)));
-        outLeft[i] = std::isfinite (out[0]) ? out[0] : 0.0f;
-        outRight[i] = std::isfinite (out[1]) ? out[1] : 0.0f;
+        const Pair y = g * x;
+        const float outL = y.getLeftFloat();
+        const float outR = y.getRightFloat();
+        outLeft[i] = std::isfinite (outL) ? outL : 0.0f;
+        outRight[i] = std::isfinite (outR) ? outR : 0.0f;
     }
 
     for (int s = 0; s < n; ++s)
     {
-        alignas (16) double v1[2], v2[2];
-        const __m128d back = _mm_set1_pd (scale[s]);
-        _mm_store_pd (v1, _mm_mul_pd (w1[s], back));
-        _mm_store_pd (v2, _mm_mul_pd (w2[s], back));
-        left[s].w1 = v1[0];
-        right[s].w1 = v1[1];
-        left[s].w2 = v2[0];
-        right[s].w2 = v2[1];
+        const Pair back = Pair::both (scale[s]);
+        const Pair v1 = w1[s] * back;
+        const Pair v2 = w2[s] * back;
+        left[s].w1 = v1.getLeft();
+        right[s].w1 = v1.getRight();
+        left[s].w2 = v2.getLeft();
+        right[s].w2 = v2.getRight();
     }
-    return true;
 }
 
 } // namespace orvane::dsp

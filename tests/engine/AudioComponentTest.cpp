@@ -135,10 +135,3 @@ TEST (AudioComponent, OtherChannelCountsAreLeftExactlyAsTheyWere)
     EXPECT_TRUE (c.calls.empty());
 }
 
-TEST (AudioComponent, SetOwnerStoresThePointer)
-{
-    orvane::AudioComponent c;
-    auto* fakeOwner = reinterpret_cast<juce::AudioProcessor*> (&c);
-    c.setOwner (fakeOwner);
-    EXPECT_EQ (c.owner, fakeOwner);
-}

@@ -88,8 +88,7 @@ TEST (CompressorAgainstItsDefinition, SameGainReductionSampleForSample)
     {
         orvane::Compressor<float> compressor;
         compressor.prepare (c.fs);
-        compressor.ratio = c.ratio;
-        compressor.slope = 1.0f / c.ratio;
+        compressor.setRatio (c.ratio);
         compressor.setThreshold (c.thresholdDb);
 
         const int n = 24000;

@@ -13,8 +13,7 @@ using orvane::Compressor;
 void configure (Compressor<float>& c, double fs, float thresholdDb, float ratio)
 {
     c.prepare (fs);
-    c.ratio = ratio;
-    c.slope = 1.0f / ratio;
+    c.setRatio (ratio);
     c.updateCurve();
     c.setThreshold (thresholdDb);
 }

@@ -49,8 +49,7 @@ TEST_P (DynamicGainSweep, MatchesPerSampleRecomputationOnPinkNoiseWithMovingBand
     // A real gain computer supplies the moving gain, from the noise itself.
     orvane::Compressor<float> compressor;
     compressor.prepare (c.sampleRate);
-    compressor.ratio = 6.0f;
-    compressor.slope = 1.0f / 6.0f;
+    compressor.setRatio (6.0f);
     compressor.setThreshold (-35.0f);
     compressor.detectorLeft = left.data();
     compressor.detectorRight = right.data();

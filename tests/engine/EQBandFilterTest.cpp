@@ -48,7 +48,7 @@ StereoProcess cascadeOf (EQBandFilter& f)
 
 StereoProcess pathOf (EQBandFilter& f)
 {
-    if (f.type == EQBandFilter::lowPass || f.type == EQBandFilter::highPass)
+    if (EQBandFilter::isCutType (f.type))
         return cascadeOf (f);
     if (f.type == EQBandFilter::bandPass)
         return [&f] (float* l, float* r, int n) { f.processBandPass (l, r, n); };
@@ -368,18 +368,16 @@ TEST (EQBandFilter, DetectorBandwidthFollowsQ)
     }
 }
 
-TEST (EQBandFilter, ConstructedDetectorIsTheDefaultBandPass)
+// A detector that has never been set up already passes a band of its own (500 Hz, 100 Hz wide at
+// 44.1 kHz), without a glide: a band's first block is measured, not silent or wild.
+TEST (EQBandFilter, ConstructedDetectorPassesItsDefaultBandAtOnce)
 {
     EQBandFilter f;
-    const auto& p = f.bandPassDesign.getParameters();
-    EXPECT_DOUBLE_EQ (p.sampleRate, 44100.0);
-    EXPECT_EQ (p.order, 6);
-    EXPECT_DOUBLE_EQ (p.centreFrequency, 500.0);
-    EXPECT_DOUBLE_EQ (p.bandwidth, 100.0);
-    EXPECT_EQ (f.type, EQBandFilter::peak);
-    EXPECT_EQ (f.order, 1);
-    EXPECT_EQ (f.previousOrder, -1);
-    EXPECT_EQ (f.fadeLength, 200);
+    EXPECT_FALSE (f.bandPassDesign.isGliding());
+    auto detector = [&f] (float* l, float* r, int n) { f.processBandPass (l, r, n); };
+    EXPECT_NEAR (measureGainDb (detector, 500.0, 44100.0, 1.0, 0.5), 0.0, 0.05);
+    for (double edge : { 450.0, 550.0 })
+        EXPECT_NEAR (measureGainDb (detector, edge, 44100.0, 1.0, 0.5), minus3Db, 0.05) << edge;
 }
 
 //==============================================================================

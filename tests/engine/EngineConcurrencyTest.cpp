@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <thread>
 
 namespace
@@ -21,6 +22,8 @@ TEST (EngineConcurrency, AutomationFromTwoThreadsWhileAudioRuns)
 
     std::atomic<bool> running { true };
     std::atomic<int> blocks { 0 };
+    std::atomic<bool> allFinite { true };
+    std::atomic<float> largest { 0.0f };
 
     std::thread audio ([&]
     {
@@ -31,10 +34,24 @@ TEST (EngineConcurrency, AutomationFromTwoThreadsWhileAudioRuns)
         {
             for (int c = 0; c < 2; ++c)
                 buffer.copyFrom (c, 0, noise.data(), 256);
-            const juce::ScopedLock sl (p->getCallbackLock());
-            if (! p->isSuspended())
-                p->processBlock (buffer, midi);
+            {
+                const juce::ScopedLock sl (p->getCallbackLock());
+                if (! p->isSuspended())
+                    p->processBlock (buffer, midi);
+            }
             ++blocks;
+
+            for (int c = 0; c < 2; ++c)
+            {
+                const auto* data = buffer.getReadPointer (c);
+                for (int i = 0; i < 256; ++i)
+                {
+                    if (! std::isfinite (data[i]))
+                        allFinite = false;
+                    else if (std::abs (data[i]) > largest.load())
+                        largest = std::abs (data[i]);
+                }
+            }
         }
     });
 
@@ -49,7 +66,10 @@ TEST (EngineConcurrency, AutomationFromTwoThreadsWhileAudioRuns)
     };
 
     std::thread first ([&] { automate (1, { "-gain", "-thresh", "-freq", "-Bandwidth", "-ratio" }); });
-    std::thread second ([&] { automate (2, { "-filterType", "-filterSteep", "-Dynamic", "-enabled", "-gain" }); });
+    // Expansion stays off: expanding bands in series boost one another without a bound of the
+    // gain range (each up to the 150 dB every gain is held to), which would leave the level
+    // below nothing but the float range. Bands go into and out of use instead.
+    std::thread second ([&] { automate (2, { "-filterType", "-filterSteep", "-used", "-enabled", "-gain" }); });
 
     // The message thread draws meanwhile.
     std::vector<float> response (512);
@@ -67,5 +87,60 @@ TEST (EngineConcurrency, AutomationFromTwoThreadsWhileAudioRuns)
     EXPECT_GT (blocks.load(), 0);
     EXPECT_EQ (p->getSuspensionDepth(), 0);
     EXPECT_FALSE (p->isSuspended());
+
+    // Pink noise of peak below 1 through sixteen compressing bands, none above the widest gain range
+    // (36 dB), plus room for a cut's or a crossfade's overshoot: anything above is a filter gone
+    // unstable.
+    EXPECT_TRUE (allFinite.load());
+    EXPECT_LT (largest.load(), std::pow (10.0f, (16.0f * 36.0f + 12.0f) / 20.0f));
+
+    // Whatever order the two threads' writes landed in, every band ends on the settings its
+    // parameters hold now: those of an instance given only the final values.
+    auto fresh = std::make_unique<OrvaneEqAudioProcessor>();
+    fresh->setRateAndBufferSizeDetails (48000.0, 256);
+    fresh->prepareToPlay (48000.0, 256);
+    const auto& params = p->getParameters();
+    for (int i = 0; i < params.size(); ++i)
+        fresh->getParameters()[i]->setValue (params[i]->getValue());
+
+    juce::AudioBuffer<float> buffer (2, 256);
+    juce::MidiBuffer midi;
+    for (auto* processor : { p.get(), fresh.get() })
+    {
+        buffer.clear();
+        processor->processBlock (buffer, midi);
+    }
+
+    auto& ran = p->multiEQ;
+    auto& expected = fresh->multiEQ;
+    for (size_t b = 0; b < (size_t) MultiEQ::numBands; ++b)
+    {
+        SCOPED_TRACE ("band " + std::to_string (b + 1));
+        EXPECT_EQ (ran.bandInUse[b].load(), expected.bandInUse[b].load());
+        EXPECT_EQ (ran.bandEnabled[b].load(), expected.bandEnabled[b].load());
+        EXPECT_EQ (ran.bandExpand[b].load(), expected.bandExpand[b].load());
+        EXPECT_EQ (ran.audioFilters[b].type, expected.audioFilters[b].type);
+        EXPECT_EQ (ran.audioFilters[b].frequency, expected.audioFilters[b].frequency);
+        EXPECT_EQ (ran.audioFilters[b].q, expected.audioFilters[b].q);
+        EXPECT_EQ (ran.compressors[b].ratio, expected.compressors[b].ratio);
+        EXPECT_EQ (ran.bandDynamicNow[b].load(), expected.bandDynamicNow[b].load());
+        // A cut has no gain or threshold (a write of either racing a change to a cut may leave one
+        // behind, unused until the band returns from the cut and takes both from its parameters),
+        // the other types have no sections; the compressor takes its threshold when its band runs
+        // dynamic.
+        if (EQBandFilter::isCutType (expected.audioFilters[b].type))
+        {
+            EXPECT_EQ (ran.audioFilters[b].order, expected.audioFilters[b].order);
+        }
+        else
+        {
+            EXPECT_EQ (ran.bandGain[b].load(), expected.bandGain[b].load());
+            EXPECT_EQ (ran.bandThreshold[b].load(), expected.bandThreshold[b].load());
+        }
+        if (expected.bandDynamicNow[b].load())
+        {
+            EXPECT_EQ (ran.compressors[b].thresholdDb, expected.compressors[b].thresholdDb);
+        }
+    }
 }
 } // namespace

@@ -103,7 +103,7 @@ TEST_F (BandParameters, DefaultsReachTheEngine)
         EXPECT_EQ (eq.bandThreshold[(size_t) i].load(), 0.0f);
         EXPECT_FLOAT_EQ (s.ratio.load(), 8.0f);
         EXPECT_NEAR (s.q.load(), 1.0, 1.0e-5);
-        EXPECT_EQ (s.sections.load(), EQBandFilter::sectionsForSteepness (2));
+        EXPECT_EQ (s.sections.load(), 2); // "24dB": a Butterworth of order 4, two sections
         EXPECT_FALSE (eq.bandExpand[(size_t) i].load());
     }
 }

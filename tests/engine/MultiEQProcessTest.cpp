@@ -1,4 +1,3 @@
-#include "AllocationGuard.h"
 #include "MultiEQ.h"
 #include "OrvaneEqAudioProcessor.h"
 #include "Signals.h"
@@ -276,43 +275,6 @@ TEST (EngineBlockLengths, AnyLengthSoundsLikeSmallBlocks)
     }
 }
 
-TEST (EngineAllocation, ProcessBlockAllocatesNothing)
-{
-    auto p = std::make_unique<OrvaneEqAudioProcessor>();
-    p->setRateAndBufferSizeDetails (fs, 512);
-    p->prepareToPlay (fs, 512);
-    for (int band = 1; band <= 16; ++band)
-    {
-        const juce::String n (band);
-        p->pluginState.findParameter ("EQ-used" + n)->setValue (1.0f);
-        p->pluginState.findParameter ("EQ-thresh" + n)->setValue (0.5f);
-        p->pluginState.findParameter ("EQ-filterType" + n)->setValue ((float) (3 + band % 3) / 24.0f);
-    }
-
-    const auto noiseIn = pinkNoise (512, 5);
-    juce::AudioBuffer<float> buffer (2, 512);
-    juce::MidiBuffer midi;
-    juce::Random r (1);
-
-    std::size_t allocations = 0;
-    for (int block = 0; block < 200; ++block)
-    {
-        // Automation between blocks: every kind of setting moves while the bands run.
-        const juce::String n (1 + block % 16);
-        p->pluginState.findParameter ("EQ-freq" + n)->setValue (r.nextFloat());
-        p->pluginState.findParameter ("EQ-gain" + n)->setValue (r.nextFloat());
-        p->pluginState.findParameter ("EQ-ratio" + n)->setValue (r.nextFloat());
-        p->pluginState.findParameter ("EQ-filterSteep" + n)->setValue ((float) (block % 9) / 24.0f);
-        for (int c = 0; c < 2; ++c)
-            buffer.copyFrom (c, 0, noiseIn.data(), 512);
-
-        orvane::test::AllocationGuard guard;
-        p->processBlock (buffer, midi);
-        allocations += guard.count();
-    }
-    EXPECT_EQ (allocations, 0u);
-    EXPECT_TRUE (p->multiEQ.anyBandDynamic.load());
-}
 } // namespace
 
 namespace

@@ -1,4 +1,5 @@
 #include "OrvaneEqAudioProcessor.h"
+#include "ScopedAssertionCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -84,7 +85,9 @@ TEST_F (Processor, BypassIsTheLastParameter)
     EXPECT_EQ (last->getName (100), "Bypass");
     EXPECT_EQ (last, &bypass());
     EXPECT_EQ (last->getText (0.0f, 100), "Off");
+    orvane::test::ScopedAssertionCounter misses;
     EXPECT_EQ (processor.pluginState.findParameter ("dummy")->getParameterIndex(), -1);
+    EXPECT_EQ (misses.count(), orvane::test::ScopedAssertionCounter::expected (1));
 }
 
 TEST_F (Processor, NamesItsOwnBypassToTheHost)
@@ -108,8 +111,9 @@ TEST (ProcessorInLv2, LeavesTheHostsBypassAndProgramsToTheWrapper)
 
 TEST_F (Processor, OnlyExactlyZeroProcesses)
 {
+    // A NaN from the host leaves the bypass as it was.
     const std::pair<float, bool> cases[] = { { 1.0f, false }, { 0.5f, false }, { 0.0f, true },
-                                             { 1.0e-7f, false }, { std::nanf (""), false } };
+                                             { std::nanf (""), true }, { 1.0e-7f, false }, { std::nanf (""), false } };
     for (const auto& [value, enabled] : cases)
     {
         bypass().setValue (value);

@@ -1,4 +1,5 @@
 #include "RynAudioProcessor.h"
+#include "SafeXmlReader.h"
 #include "StateTestProcessor.h"
 
 #include <gtest/gtest.h>
@@ -159,6 +160,9 @@ TEST_F (HostChunk, MalformedChunksChangeNothingAndOnlyReportTheRestore)
     cases.push_back ({ "text starts with a zero byte", chunkOfBytes (zeroFirst) });
     cases.push_back ({ "another element", chunkOf ("<PluginStates preset=\"Other\" plain=\"1.0\"/>") });
     cases.push_back ({ "not XML", chunkOf ("preset=Other") });
+    cases.push_back ({ "text larger than a preset file may be",
+                       chunkOf ("<PluginState preset=\"Other\" plain=\"1.0\" pad=\""
+                                + juce::String::repeatedString ("x", (int) SafeXmlReader::maxFileBytes) + "\"/>") });
     cases.push_back ({ "attributes cut after a value", chunkOf ("<PluginState preset=\"Other\" plain=\"1.0\"") });
     cases.push_back ({ "attributes cut after a blank", chunkOf ("<PluginState preset=\"Other\" plain=\"1.0\" ") });
     cases.push_back ({ "document type with an entity",

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <thread>
 #include <vector>
 
@@ -61,15 +62,20 @@ TEST_F (ParameterCallbacks, OutOfRangeValuesReachCallbacksClamped)
     EXPECT_EQ (received, (std::vector<float> { 200.0f, 0.0f }));
 }
 
-TEST_F (ParameterCallbacks, NaNIsStoredAndPassedOn)
+// A host's NaN or infinity, as a value or as a text, leaves the parameter as it was and reaches no
+// callback: the engine never sees it.
+TEST_F (ParameterCallbacks, ValuesThatAreNotNumbersAreRefused)
 {
     attach();
-    parameter.setValue (std::nanf (""));
-    EXPECT_TRUE (std::isnan (parameter.getValue()));
-    ASSERT_EQ (received.size(), 1u);
-    // A NaN never equals the stored value, so it is never mistaken for "unchanged".
-    parameter.setValue (std::nanf (""));
-    EXPECT_EQ (received.size(), 2u);
+    parameter.setValue (0.25f);
+    for (float bad : { std::nanf (""), std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity() })
+    {
+        parameter.setValue (bad);
+        EXPECT_EQ (parameter.getValue(), 0.25f) << bad;
+    }
+    for (const char* text : { "nan", "inf", "-inf", " NaN " })
+        EXPECT_EQ (parameter.getValueForText (text), 0.25f) << text;
+    EXPECT_EQ (received.size(), 1u);
 }
 
 TEST (ParameterListeners, AddingCallsAtOnceEvenWhenAlreadyPresent)

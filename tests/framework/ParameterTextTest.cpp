@@ -67,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P (Classes, ParameterText, testing::Values (
     TextCase { "types", 2.5f / 24.0f, "Peak" },       // index 1.5 rounds to the even 2
     TextCase { "types", 3.5f / 24.0f, "Peak" },       // index 2.5 rounds to the even 2
     TextCase { "types", 4.5f / 24.0f, "High Shelf" }), // index 3.5 rounds to the even 4
-    [] (const auto& info) { return info.param.kind + std::to_string (info.index); });
+    [] (const auto& testInfo) { return testInfo.param.kind + std::to_string (testInfo.index); });
 
 struct ParseCase
 {
@@ -99,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P (Classes, ParameterParse, testing::Values (
     ParseCase { "types", "Peak", 3.0f / 24.0f },
     ParseCase { "types", "high shelf", 5.0f / 24.0f },
     ParseCase { "types", "2", 2.0f / 24.0f }),
-    [] (const auto& info) { return info.param.kind + std::to_string (info.index); });
+    [] (const auto& testInfo) { return testInfo.param.kind + std::to_string (testInfo.index); });
 
 /** What the format wrappers tell hosts: switches are two-step booleans, lists have one step per
     integer of their range (so that a host's steps are the values the lists have always stored), the
@@ -169,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P (Ranges, ParameterMapping, testing::Values (
     MappingCase { "q", 0.201008f, 1.0f },
     MappingCase { "q", 1.0f, 20.0f },
     MappingCase { "types", 0.125f, 3.0f }),
-    [] (const auto& info) { return info.param.kind + std::to_string (info.index); });
+    [] (const auto& testInfo) { return testInfo.param.kind + std::to_string (testInfo.index); });
 
 TEST (ParameterDefaults, NormalisedDefaultComesFromTheRealDefault)
 {

@@ -1,5 +1,6 @@
 #include "OnOffParameter.h"
 #include "PluginState.h"
+#include "ScopedAssertionCounter.h"
 #include "TestProcessor.h"
 
 #include <gtest/gtest.h>
@@ -46,17 +47,23 @@ TEST_F (Registry, LookupIsExactAndFallsBackToDummy)
 
     for (const auto* miss : { "", "eq-gain1", "EQ-gain1 ", "EQ-gain" })
     {
+        orvane::test::ScopedAssertionCounter assertions;
         auto* found = state.findParameter (miss);
         ASSERT_NE (found, nullptr);
         EXPECT_EQ (found->getParameterID(), "dummy") << "'" << miss << "'";
         EXPECT_EQ (found->getName (100), "dum");
+        EXPECT_EQ (assertions.count(), orvane::test::ScopedAssertionCounter::expected (1)) << "a miss is reported";
     }
 }
 
 TEST_F (Registry, DuplicateIdsReachOnlyTheFirst)
 {
+    // Where assertions are on, JUCE reports the duplicate twice: as a duplicate, and as an ID whose
+    // first characters (all AAX keeps) are not unique.
+    orvane::test::ScopedAssertionCounter assertions;
     auto* first = add ("dup");
     auto* second = add ("dup");
+    EXPECT_EQ (assertions.count(), orvane::test::ScopedAssertionCounter::expected (2));
     EXPECT_EQ (processor.getParameters().size(), 2);
     EXPECT_EQ (state.findParameter ("dup"), first);
     EXPECT_NE (state.findParameter ("dup"), second);
@@ -76,7 +83,9 @@ TEST_F (Registry, CallbackRunsOnceAtAttachThenOnChange)
 TEST_F (Registry, CallbackOnUnknownIdLandsOnTheFallback)
 {
     std::vector<float> seen;
+    orvane::test::ScopedAssertionCounter assertions;
     state.addParameterCallback ("nowhere", [&] (float v) { seen.push_back (v); });
+    EXPECT_EQ (assertions.count(), orvane::test::ScopedAssertionCounter::expected (1)) << "the miss is reported";
     EXPECT_EQ (seen, (std::vector<float> { 0.0f }));
     add ("other")->setValue (1.0f);
     EXPECT_EQ (seen.size(), 1u);

@@ -172,12 +172,12 @@ protected:
 
     /** Writes source, passes it through the single-line text of the host chunk, and reads it into
         target. */
-    void roundTrip (StateRecords& source, StateRecords& target)
+    void roundTrip (StateRecords& from, StateRecords& to)
     {
-        const auto text = write (source)->toString (juce::XmlElement::TextFormat().singleLine());
+        const auto text = write (from)->toString (juce::XmlElement::TextFormat().singleLine());
         const auto reparsed = parse (text);
         ASSERT_NE (reparsed, nullptr);
-        read (target, *reparsed);
+        read (to, *reparsed);
     }
 
     juce::File folder, makerFolder;

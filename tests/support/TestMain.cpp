@@ -1,7 +1,12 @@
+#include "ScopedAssertionCounter.h"
+
 #include <juce_events/juce_events.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <filesystem>
+#include <iostream>
 #include <string>
 
 #include <unistd.h>
@@ -12,25 +17,61 @@ namespace
 // ~/.config never touches the real one. It must be in place before JUCE reads HOME.
 std::string makeTemporaryHome()
 {
-    const char* tmp = std::getenv ("TMPDIR");
-    std::string pattern = std::string (tmp != nullptr && *tmp != 0 ? tmp : "/tmp") + "/orvane-test-home-XXXXXX";
+    std::error_code error;
+    const auto base = std::filesystem::temp_directory_path (error);
+    if (error)
+        return {};
+    std::string pattern = (base / "orvane-test-home-XXXXXX").string();
     if (mkdtemp (pattern.data()) == nullptr)
         return {};
     setenv ("HOME", pattern.c_str(), 1);
     return pattern;
 }
+
+std::atomic<int> countingScopes { 0 };
+std::atomic<int> countedAssertions { 0 };
+
+/** Builds with JUCE_LOG_ASSERTIONS log a failed jassert instead of stopping; here each one fails the
+    test that hit it, whatever thread it ran on, unless the test counts them on purpose. Other
+    messages go to the console as before. */
+class AssertionFailingLogger final : public juce::Logger
+{
+    void logMessage (const juce::String& message) override
+    {
+        std::cerr << message << std::endl;
+        if (! message.startsWith ("JUCE Assertion failure"))
+            return;
+
+        if (countingScopes.load() > 0)
+            ++countedAssertions;
+        else
+            ADD_FAILURE() << message;
+    }
+};
 } // namespace
+
+namespace orvane::test
+{
+ScopedAssertionCounter::ScopedAssertionCounter() : start (countedAssertions.load()) { ++countingScopes; }
+ScopedAssertionCounter::~ScopedAssertionCounter() { --countingScopes; }
+int ScopedAssertionCounter::count() const { return countedAssertions.load() - start; }
+} // namespace orvane::test
 
 int main (int argc, char** argv)
 {
     const auto home = makeTemporaryHome();
     testing::InitGoogleTest (&argc, argv);
 
+    AssertionFailingLogger logger;
+    juce::Logger::setCurrentLogger (&logger);
+
     int result = 0;
     {
         juce::ScopedJuceInitialiser_GUI juce;
         result = RUN_ALL_TESTS();
     }
+
+    juce::Logger::setCurrentLogger (nullptr);
 
     if (! home.empty())
         juce::File (home).deleteRecursively();

@@ -177,7 +177,9 @@ TEST (OrvaneDefaultLookAndFeel, ComponentAccentLeavesTheFrameworkPartsAlone)
         EXPECT_EQ (countPixelsWhere (image, isReddish), 0);
         EXPECT_GT (countPixelsWhere (image, isYellowish), 20);
         if (c.accentPixel.x >= 0)
+        {
             EXPECT_EQ (hex (image.getPixelAt (c.accentPixel.x, c.accentPixel.y)), hex (juce::Colour (c.expected)));
+        }
         component->setLookAndFeel (nullptr);
     }
 

@@ -1,4 +1,5 @@
 #include "BesselBandPass.h"
+#include "Signals.h"
 #include "SineMeasurement.h"
 
 #include <gtest/gtest.h>
@@ -250,5 +251,64 @@ TEST (BesselBandPass, SteadyPathAgreesWithTheGeneralPath)
     {
         ASSERT_NEAR (l1[(size_t) i], l2[(size_t) i], 1.0e-6f * std::abs (l2[(size_t) i]) + 1.0e-9f) << i;
         ASSERT_NEAR (r1[(size_t) i], r2[(size_t) i], 1.0e-6f * std::abs (r2[(size_t) i]) + 1.0e-9f) << i;
+    }
+}
+
+// The order-6 paths run in vector form on x86-64 and in portable form elsewhere: both must give the
+// same samples, steady and gliding, through the plain process and the detector's fused loop.
+TEST (BesselBandPass, VectorAndPortablePathsGiveTheSameSamples)
+{
+    if (! BesselBandPass::hasVectorPath)
+        GTEST_SKIP() << "this build has only the portable path";
+
+    constexpr int total = 12000, block = 480;
+    const auto left = pinkNoise (total, 11);
+    const auto right = pinkNoise (total, 12, 0.5f);
+
+    for (int order : { 2, 5, 6, 10 })
+    {
+        SCOPED_TRACE (order);
+        BesselBandPass vector ({ 48000.0, order, 900.0, 300.0 });
+        BesselBandPass portable ({ 48000.0, order, 900.0, 300.0 });
+        portable.setVectorPathEnabled (false);
+
+        auto l1 = left, r1 = right, l2 = left, r2 = right;
+        std::vector<float> f1l (total), f1r (total), f2l (total), f2r (total);
+        int calls1 = 0, calls2 = 0;
+        for (int start = 0; start < total; start += block)
+        {
+            if (start == 2 * block) // a glide over the next few blocks
+            {
+                vector.setParameter (Id::centreFrequency, 2500.0);
+                portable.setParameter (Id::centreFrequency, 2500.0);
+            }
+
+            const bool fused1 = vector.processSteadyAlongside (left.data() + start, right.data() + start, f1l.data() + start,
+                                                               f1r.data() + start, block, [&] (int) { ++calls1; });
+            const bool fused2 = portable.processSteadyAlongside (left.data() + start, right.data() + start, f2l.data() + start,
+                                                                 f2r.data() + start, block, [&] (int) { ++calls2; });
+            ASSERT_EQ (fused1, fused2);
+            if (! fused1)
+            {
+                vector.process (l1.data() + start, r1.data() + start, block);
+                portable.process (l2.data() + start, r2.data() + start, block);
+            }
+        }
+        EXPECT_EQ (calls1, calls2);
+        if (order == BesselBandPass::bandPassSteadyOrder)
+        {
+            EXPECT_GT (calls1, 0); // the fused loop ran once the glide was over
+        }
+
+        double energy = 0.0;
+        for (size_t i = 0; i < (size_t) total; ++i)
+        {
+            ASSERT_NEAR ((double) l1[i], (double) l2[i], 1.0e-12) << i;
+            ASSERT_NEAR ((double) r1[i], (double) r2[i], 1.0e-12) << i;
+            ASSERT_NEAR ((double) f1l[i], (double) f2l[i], 1.0e-12) << i;
+            ASSERT_NEAR ((double) f1r[i], (double) f2r[i], 1.0e-12) << i;
+            energy += (double) l1[i] * l1[i] + (double) f1l[i] * f1l[i];
+        }
+        EXPECT_GT (energy, 1.0); // the band passed something: equal silence proves nothing
     }
 }
