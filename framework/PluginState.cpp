@@ -19,6 +19,7 @@ PluginState::PluginState (juce::AudioProcessor& ownerProcessor)
     presetFiles.ensureStorageAllocated (500);
     parameters.ensureStorageAllocated (300);
     properties.set ("uiRatio", 1.0);
+    updatePoller.add (dummyParameter.get());
 }
 
 PluginState::~PluginState()
@@ -26,6 +27,7 @@ PluginState::~PluginState()
     // A dialog still open, or its answer still queued, must not reach a state that is gone.
     masterReference.clear();
     saveChooser.reset();
+    updatePoller.stop();
 
     // Registered parameters outlive the state (the processor base deletes them afterwards), so
     // they must stop pointing at it.
@@ -60,6 +62,7 @@ void PluginState::addParameter (RynAudioParameter* parameter)
     jassert (parameter != nullptr);
     owner.addParameter (parameter);
     parameters.add (parameter);
+    updatePoller.add (parameter);
     parameter->addListener (this);
     parameter->notRegistered = false;
     parameter->noGesture = false;

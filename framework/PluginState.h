@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BPMAndTimeSignature.h"
+#include "ParameterUpdatePoller.h"
 #include "RynAudioParameter.h"
 #include "StateRecords.h"
 #include "StringProperty.h"
@@ -53,6 +54,9 @@ public:
     juce::ListenerList<Listener>& getListeners() noexcept { return listeners; }
 
     const juce::Array<RynAudioParameter*>& getParameters() const noexcept { return parameters; }
+
+    /** Message thread: runs now the updates that the poller would run at its next tick. */
+    void runPendingParameterUpdates() { updatePoller.runPendingUpdates(); }
     RynAudioParameter& getDummyParameter() noexcept { return *dummyParameter; }
     juce::AudioProcessor& getOwner() const noexcept { return owner; }
 
@@ -175,6 +179,7 @@ private:
     mutable juce::CriticalSection stateLock;
     std::unique_ptr<juce::FileChooser> saveChooser;
     std::unique_ptr<RynAudioParameter> dummyParameter;
+    ParameterUpdatePoller updatePoller;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (PluginState)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginState)

@@ -13,10 +13,7 @@ RynAudioParameter::RynAudioParameter (const juce::String& parameterIDToUse, cons
     valueCallbacks.ensureStorageAllocated (32);
 }
 
-RynAudioParameter::~RynAudioParameter()
-{
-    cancelPendingUpdate();
-}
+RynAudioParameter::~RynAudioParameter() = default;
 
 float RynAudioParameter::getValue() const
 {
@@ -37,7 +34,7 @@ void RynAudioParameter::setValue (float newValue)
         valueCallbacks.getReference (i) (getDenormalisedValue());
 
     if (asyncControlUpdate.load (std::memory_order_relaxed))
-        triggerAsyncUpdate();
+        scheduleUpdate();
 }
 
 float RynAudioParameter::getDefaultValue() const
@@ -102,6 +99,15 @@ void RynAudioParameter::removeListener (Listener* listener)
 void RynAudioParameter::addValueCallback (const ValueCallback& callback)
 {
     valueCallbacks.add (callback);
+}
+
+bool RynAudioParameter::runPendingUpdate()
+{
+    if (! updatePending.exchange (false, std::memory_order_acq_rel))
+        return false;
+
+    handleAsyncUpdate();
+    return true;
 }
 
 void RynAudioParameter::handleAsyncUpdate()

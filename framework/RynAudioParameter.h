@@ -10,14 +10,15 @@ namespace orvane
 
 /** The framework's host parameter: a normalised value 0..1 mapped to a real value through a
     NormalisableRange, engine callbacks run synchronously on the setting thread, listeners told
-    asynchronously on the message thread. The value and the switches are atomics because the host,
+    later on the message thread. A change only raises an atomic "update pending" flag, because
+    hosts set values on the audio thread, where no message may be posted; the owning PluginState's
+    ParameterUpdatePoller runs the update. The value and the switches are atomics because the host,
     the message thread and a state load may all touch them.
 
     Hosts know the parameters by index (VST3 is built with legacy, index-based IDs). The ID is still
     given to JUCE: its LV2 wrapper names each control port after the parameter's ID, and made from
     bare indices those names collide ("1" and "2" both become "_"), losing most of the controls. */
-class RynAudioParameter : public juce::AudioProcessorParameterWithID,
-                          private juce::AsyncUpdater
+class RynAudioParameter : public juce::AudioProcessorParameterWithID
 {
 public:
     class Listener
@@ -62,6 +63,14 @@ public:
 
     bool isChanging() const noexcept { return changing.load (std::memory_order_relaxed); }
 
+    /** Any thread, lock-free: asks for the update (listeners, then bound controls) on the message
+        thread. Any number of requests before it runs give one update. */
+    void scheduleUpdate() noexcept { updatePending.store (true, std::memory_order_release); }
+    bool isUpdatePending() const noexcept { return updatePending.load (std::memory_order_acquire); }
+
+    /** Message thread: runs the update if one was asked for; true when it ran. */
+    bool runPendingUpdate();
+
     std::atomic<bool> notRegistered { false };
     std::atomic<bool> noGesture { false };
     std::atomic<bool> doubleClickReset { true };
@@ -74,9 +83,11 @@ public:
 protected:
     juce::String formatRealValue (float normalisedValue) const;
 
-private:
-    void handleAsyncUpdate() override;
+    /** The update itself, on the message thread: the listeners hear the value. */
+    virtual void handleAsyncUpdate();
 
+private:
+    std::atomic<bool> updatePending { false };
     std::atomic<bool> changing { false };
     float normalisedDefault = 0.0f;
     std::atomic<double> value { 0.0 };

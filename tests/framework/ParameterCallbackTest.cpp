@@ -1,9 +1,13 @@
 #include "MessagePump.h"
+#include "ParameterUpdatePoller.h"
+#include "PluginState.h"
 #include "RynAudioParameter.h"
+#include "TestProcessor.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <thread>
 #include <vector>
 
 using namespace orvane;
@@ -76,6 +80,8 @@ TEST_F (ParameterCallbacks, NaNIsStoredAndPassedOn)
 TEST (ParameterListeners, AddingCallsAtOnceEvenWhenAlreadyPresent)
 {
     RynAudioParameter p { "x", "X", 0.0f, 0.0f, 1.0f, 0.0f, 1.0f };
+    ParameterUpdatePoller poller;
+    poller.add (&p);
     RecordingListener l;
     p.addListener (&l);
     p.addListener (&l);
@@ -92,6 +98,8 @@ TEST (ParameterListeners, AddingCallsAtOnceEvenWhenAlreadyPresent)
 TEST (ParameterListeners, ABurstOfChangesGivesOneAsynchronousUpdate)
 {
     RynAudioParameter p { "x", "X", 0.0f, 0.0f, 1.0f, 0.0f, 1.0f };
+    ParameterUpdatePoller poller;
+    poller.add (&p);
     RecordingListener a, b;
     p.addListener (&a);
     p.addListener (&b);
@@ -121,6 +129,8 @@ TEST (ParameterListeners, ABurstOfChangesGivesOneAsynchronousUpdate)
 TEST (ParameterListeners, ListenerMayRemoveItselfDuringTheCall)
 {
     RynAudioParameter p { "x", "X", 0.0f, 0.0f, 1.0f, 0.0f, 1.0f };
+    ParameterUpdatePoller poller;
+    poller.add (&p);
     struct SelfRemoving : RynAudioParameter::Listener
     {
         RynAudioParameter* owner = nullptr;
@@ -163,3 +173,62 @@ TEST (ParameterNotify, SetsFromARealValueAndTellsTheHost)
     p.juce::AudioProcessorParameter::removeListener (&host);
 }
 } // namespace
+
+TEST (ParameterUpdates, AValueFromAHostThreadReachesListenersOnTheMessageThreadOncePerBurst)
+{
+    auto processor = std::make_unique<TestProcessor>();
+    auto& state = processor->pluginState;
+    auto* p = new RynAudioParameter ("host", "Host", 0.0f, 0.0f, 1.0f, 0.0f, 1.0f);
+    state.addParameter (p);
+
+    struct ThreadRecorder : RynAudioParameter::Listener
+    {
+        void parameterValueChanged (RynAudioParameter* q) override
+        {
+            onMessageThread.push_back (juce::MessageManager::getInstance()->isThisTheMessageThread());
+            values.push_back (q->getValue());
+        }
+        std::vector<bool> onMessageThread;
+        std::vector<float> values;
+    } recorder;
+    p->addListener (&recorder);
+    recorder.onMessageThread.clear();
+    recorder.values.clear();
+
+    std::thread host ([p]
+    {
+        for (int i = 1; i <= 50; ++i)
+            p->setValue ((float) i / 100.0f);
+    });
+    host.join();
+
+    EXPECT_TRUE (recorder.values.empty()) << "nothing runs on the host's thread but the value callbacks";
+    EXPECT_TRUE (p->isUpdatePending());
+
+    orvane::test::pumpMessages (3 * ParameterUpdatePoller::intervalMs + 20);
+    EXPECT_EQ (recorder.values, (std::vector<float> { 0.5f })) << "one update for the whole burst, with the last value";
+    EXPECT_EQ (recorder.onMessageThread, (std::vector<bool> { true }));
+    EXPECT_FALSE (p->isUpdatePending());
+
+    orvane::test::pumpMessages (3 * ParameterUpdatePoller::intervalMs);
+    EXPECT_EQ (recorder.values.size(), 1u) << "no update without a change";
+    p->removeListener (&recorder);
+}
+
+TEST (ParameterUpdates, SettingAValueQueuesNoMessage)
+{
+    // Posting a message from the audio thread locks the queue and may allocate; the update is polled.
+    RynAudioParameter p { "x", "X", 0.0f, 0.0f, 1.0f, 0.0f, 1.0f };
+    RecordingListener l;
+    p.addListener (&l);
+    l.seen.clear();
+    while (juce::dispatchNextMessageOnSystemQueue (true)) {}
+
+    p.setValue (0.25f);
+    EXPECT_FALSE (juce::dispatchNextMessageOnSystemQueue (true)) << "setValue posted a message";
+    EXPECT_TRUE (l.seen.empty());
+    EXPECT_TRUE (p.runPendingUpdate());
+    EXPECT_EQ (l.seen, (std::vector<float> { 0.25f }));
+    EXPECT_FALSE (p.runPendingUpdate());
+    p.removeListener (&l);
+}

@@ -1,0 +1,29 @@
+#include "ParameterUpdatePoller.h"
+
+namespace orvane
+{
+
+ParameterUpdatePoller::ParameterUpdatePoller()
+{
+    parameters.ensureStorageAllocated (300);
+    startTimer (intervalMs);
+}
+
+ParameterUpdatePoller::~ParameterUpdatePoller()
+{
+    stopTimer();
+}
+
+void ParameterUpdatePoller::add (RynAudioParameter* parameter)
+{
+    if (parameter != nullptr)
+        parameters.addIfNotAlreadyThere (parameter);
+}
+
+void ParameterUpdatePoller::runPendingUpdates()
+{
+    for (auto* p : parameters)
+        p->runPendingUpdate();
+}
+
+} // namespace orvane

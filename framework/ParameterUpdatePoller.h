@@ -1,0 +1,40 @@
+#pragma once
+
+#include "RynAudioParameter.h"
+
+#include <juce_events/juce_events.h>
+
+namespace orvane
+{
+
+/** Runs the pending updates of a fixed set of parameters on the message thread.
+
+    Hosts set parameters on the audio thread (VST3 and LV2 automation), where posting a message
+    would lock the message queue, may allocate and writes to a socket. A parameter therefore only
+    raises an atomic flag, and this timer collects the flags: any number of changes between two
+    ticks give one update, as a posted update would. */
+class ParameterUpdatePoller : private juce::Timer
+{
+public:
+    static constexpr int intervalMs = 10;
+
+    ParameterUpdatePoller();
+    ~ParameterUpdatePoller() override;
+
+    /** Message thread, while the owner is built: the list is read without a lock afterwards. */
+    void add (RynAudioParameter* parameter);
+
+    /** Runs every pending update now, in the order the parameters were added. */
+    void runPendingUpdates();
+
+    void stop() { stopTimer(); }
+
+private:
+    void timerCallback() override { runPendingUpdates(); }
+
+    juce::Array<RynAudioParameter*> parameters;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ParameterUpdatePoller)
+};
+
+} // namespace orvane
