@@ -1,5 +1,5 @@
 #include "EditorFixture.h"
-#include "PeerMouse.h"
+#include "EditorMouse.h"
 
 #include <chrono>
 
@@ -100,7 +100,7 @@ TEST_F (EditorResizer, HostIsNotToldTheEditorIsResizable)
 TEST_F (EditorResizer, DraggingTheCornerStaysWithinTheLimitsAndScalesTheContent)
 {
     auto& e = openEditorWindow();
-    PeerMouse mouse (e);
+    EditorMouse mouse (e);
     auto& corner = *e.getResizer();
     auto* content = e.getContentComponent();
 
@@ -140,7 +140,7 @@ TEST_F (EditorResizer, DoubleClickOnTheCornerGivesHalfSizeAndWritesIt)
     processor->editorHeight = 722;
     auto& e = openEditorWindow();
     ASSERT_EQ (e.getWidth(), 1202);
-    PeerMouse mouse (e);
+    EditorMouse mouse (e);
 
     // Elsewhere a double-click changes nothing.
     mouse.doubleClick (*e.getContentComponent(), { 600.0f, 400.0f });
@@ -169,7 +169,7 @@ TEST_F (EditorResizer, AFolderThatCannotBeWrittenCostsOnlyTheFile)
 
     auto& e = openEditorWindow();
     EXPECT_EQ (e.getWidth(), 601);
-    PeerMouse mouse (e);
+    EditorMouse mouse (e);
     const auto grab = e.getResizer()->getLocalBounds().toFloat().getCentre();
     mouse.drag (*e.getResizer(), grab, grab + juce::Point<float> (300.0f, 180.0f));
 

@@ -6,12 +6,12 @@
 
 namespace orvane::test
 {
-/** Drives a desktop component with mouse events through its peer, as the windowing system would.
+/** (Until the shared tests/support mouse lands.) Drives a desktop component with mouse events through its peer, as the windowing system would.
     Positions are in the coordinates of a component inside the window. */
-class PeerMouse
+class EditorMouse
 {
 public:
-    explicit PeerMouse (juce::Component& windowToDrive) : window (windowToDrive) {}
+    explicit EditorMouse (juce::Component& windowToDrive) : window (windowToDrive) {}
 
     void press (juce::Component& target, juce::Point<float> at) { send (target, at, juce::ModifierKeys::leftButtonModifier); }
     void move (juce::Component& target, juce::Point<float> at) { send (target, at, juce::ModifierKeys::leftButtonModifier); }
