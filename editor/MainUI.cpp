@@ -1,15 +1,47 @@
 #include "MainUI.h"
 
+#include "OrvaneEqAudioProcessor.h"
+
 MainUI::MainUI (orvane::PluginState& state)
     : pluginState (&state)
 {
     setOpaque (true);
+
+    eqComponent = std::make_unique<EQComponent>();
+    addAndMakeVisible (*eqComponent);
+    addAndMakeVisible (bypassButton);
+
+    bypassButton.setButtonText ("Bypass");
+    bypassButton.setClickingTogglesState (true);
+    bypassButton.addListener (this);
+
+    eqComponent->setBounds (0, 0, baseWidth, baseHeight);
+
+    auto& processor = dynamic_cast<OrvaneEqAudioProcessor&> (state.getOwner());
+    eqComponent->setMultiEQ (&processor.multiEQ);
+
+    processor.analyser.startThread (juce::Thread::Priority::low);
+
     setSize (baseWidth, baseHeight);
 }
 
-MainUI::~MainUI() = default;
+MainUI::~MainUI()
+{
+    juce::PopupMenu::dismissAllActiveMenus();
+
+    // Until the display owns the analyser's thread, the panel stops it, waiting as long as it takes.
+    auto& processor = dynamic_cast<OrvaneEqAudioProcessor&> (pluginState->getOwner());
+    processor.analyser.stopThread (Analyser<float>::stopTimeoutMs);
+
+    eqComponent.reset();
+}
 
 void MainUI::paint (juce::Graphics& g)
 {
     g.fillAll (juce::Colour (0xff000000));
+}
+
+void MainUI::resized()
+{
+    bypassButton.setBounds (getWidth() - 812, 20, 80, 30);
 }

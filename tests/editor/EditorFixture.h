@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MainUI.h"
 #include "MessagePump.h"
 #include "OrvaneEqAudioProcessor.h"
 #include "OrvaneEqAudioProcessorEditor.h"
@@ -50,6 +51,19 @@ protected:
     }
 
     void closeEditor() { editor.reset(); }
+
+    MainUI& mainUI() const { return *static_cast<MainUI*> (editor->getContentComponent()); }
+    EQComponent& panel() const { return mainUI().getEQComponent(); }
+
+    /** The schemes this repository ships, in the data folder as make run installs them. */
+    void installShippedSchemes() const
+    {
+        const auto to = folder().getChildFile ("ColourSchemes");
+        to.createDirectory();
+        for (const auto* name : { "Dynamic.xml", "Dark.xml" })
+            juce::File (ORVANE_SOURCE_DIR).getChildFile ("resources/ColourSchemes").getChildFile (name)
+                .copyFileTo (to.getChildFile (name));
+    }
 
     double uiRatio() const { return (double) processor->pluginState.properties["uiRatio"]; }
 
