@@ -33,14 +33,14 @@ test-main: build
 # Hostile input, odd block lengths and the audio path under AddressSanitizer and UBSan.
 test-asan: deps
 	cmake -S . -B $(ASAN_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANE_SANITIZER=address
-	cmake --build $(ASAN_BUILD) -j $(JOBS) --target framework_tests engine_tests
+	cmake --build $(ASAN_BUILD) -j $(JOBS) --target framework_tests engine_tests editor_tests
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=0 $(XVFB) ctest -j $(JOBS) --output-on-failure \
-	    --timeout 1800 -L 'framework|engine'
+	    --timeout 1800 -L 'framework|engine|editor'
 
 # Tests whose suite name contains "Concurrency" run threads against the audio thread.
 test-tsan: deps
 	cmake -S . -B $(TSAN_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANE_SANITIZER=thread
-	cmake --build $(TSAN_BUILD) -j $(JOBS) --target framework_tests engine_tests
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target framework_tests engine_tests editor_tests
 	cd $(TSAN_BUILD) && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" $(NO_ASLR) $(XVFB) \
 	    ctest -j $(JOBS) --output-on-failure --timeout 1800 -R Concurrency --no-tests=ignore
 
