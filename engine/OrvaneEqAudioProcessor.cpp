@@ -1,6 +1,5 @@
 #include "OrvaneEqAudioProcessor.h"
 
-#include "OnOffParameter.h"
 #include "OrvaneEqAudioProcessorEditor.h"
 
 juce::AudioProcessor::BusesProperties OrvaneEqAudioProcessor::makeBuses()
@@ -26,7 +25,8 @@ OrvaneEqAudioProcessor::OrvaneEqAudioProcessor()
         parameter->doubleClickReset = false;
 
     // Registered last, so that it is host parameter 161 whatever the engine registers before it.
-    pluginState.addParameter (new orvane::OnOffParameter ("bypass", "Bypass", 0.0f, 0.0f, 1.0f, 0.0f, 1.0f));
+    bypassParameter = new orvane::OnOffParameter ("bypass", "Bypass", 0.0f, 0.0f, 1.0f, 0.0f, 1.0f);
+    pluginState.addParameter (bypassParameter);
     pluginState.addParameterCallback ("bypass", [this] (float value)
     {
         processingEnabled.store (value == 0.0f, std::memory_order_relaxed);
@@ -97,6 +97,23 @@ bool OrvaneEqAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts)
         return false;
 
     return layouts.getMainInputChannelSet() == out;
+}
+
+juce::AudioProcessorParameter* OrvaneEqAudioProcessor::getBypassParameter() const
+{
+    // JUCE's LV2 wrapper sets the bypass parameter from the host's "enabled" port before every block,
+    // and to off when the host leaves that port unconnected: "bypass" would snap back after a state
+    // load, a click on the editor's button or a host's automation. On LV2 the host's switch stays the
+    // wrapper's, which passes the audio through untouched as "bypass" does.
+    return wrapperType == wrapperType_LV2 ? nullptr : bypassParameter;
+}
+
+int OrvaneEqAudioProcessor::getNumPrograms()
+{
+    // JUCE's LV2 bundle lists each program as a preset that only selects it, and there is no program
+    // to select: a preset "loaded" from that list would change nothing. Other formats keep the one
+    // program JUCE expects.
+    return wrapperType == wrapperType_LV2 ? 0 : orvane::RynAudioProcessor::getNumPrograms();
 }
 
 void OrvaneEqAudioProcessor::pauseProcessing()

@@ -2,6 +2,7 @@
 
 #include "Analyser.h"
 #include "MultiEQ.h"
+#include "OnOffParameter.h"
 #include "RynAudioProcessor.h"
 
 #include <array>
@@ -31,6 +32,9 @@ public:
 
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
+    juce::AudioProcessorParameter* getBypassParameter() const override;
+    int getNumPrograms() override;
+
     void pauseProcessing() override;
     void resumeProcessing() override;
 
@@ -45,6 +49,7 @@ private:
     static BusesProperties makeBuses();
     void processStereo (float* left, float* right, int numSamples);
 
+    orvane::OnOffParameter* bypassParameter = nullptr; // owned by the processor's parameter list
     std::atomic<bool> processingEnabled { true };
     std::array<float, monoScratchSize> monoScratch;
 

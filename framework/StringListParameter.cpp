@@ -21,6 +21,14 @@ int StringListParameter::itemIndexForRealValue (float realValue)
     return (int) std::nearbyint (juce::jlimit (-1.0e6, 1.0e6, shifted));
 }
 
+int StringListParameter::getNumSteps() const
+{
+    const auto r = getRange();
+    if (! (r.interval > 0.0f))
+        return RynAudioParameter::getNumSteps();
+    return (int) std::lround ((r.end - r.start) / r.interval) + 1;
+}
+
 juce::String StringListParameter::getText (float normalisedValue, int) const
 {
     const auto index = itemIndexForRealValue (convertFrom0to1 (normalisedValue));

@@ -16,6 +16,11 @@ public:
     juce::String getText (float normalisedValue, int maximumStringLength) const override;
     float getValueForText (const juce::String& text) const override;
 
+    /** One step per integer of the range, the values without an item included: a host then moves in
+        steps of exactly 1 / maximum, which is how every value of the list has always been stored. */
+    bool isDiscrete() const override { return true; }
+    int getNumSteps() const override;
+
     const juce::StringArray& getItems() const noexcept { return items; }
 
     /** The 0-based item index of a real value: nearest integer to value - 1, halves to even. */

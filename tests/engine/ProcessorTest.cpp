@@ -87,6 +87,25 @@ TEST_F (Processor, BypassIsTheLastParameter)
     EXPECT_EQ (processor.pluginState.findParameter ("dummy")->getParameterIndex(), -1);
 }
 
+TEST_F (Processor, NamesItsOwnBypassToTheHost)
+{
+    EXPECT_EQ (processor.getBypassParameter(), &bypass());
+    EXPECT_EQ (processor.getNumPrograms(), 1);
+}
+
+TEST (ProcessorInLv2, LeavesTheHostsBypassAndProgramsToTheWrapper)
+{
+    // The LV2 wrapper would drive a named bypass from its "enabled" port on every block, and lists
+    // every program as a preset that selects it.
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_LV2);
+    OrvaneEqAudioProcessor lv2;
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+
+    EXPECT_EQ (lv2.getBypassParameter(), nullptr);
+    EXPECT_EQ (lv2.getNumPrograms(), 0);
+    EXPECT_EQ (lv2.getParameters().getLast()->getName (100), "Bypass");
+}
+
 TEST_F (Processor, OnlyExactlyZeroProcesses)
 {
     const std::pair<float, bool> cases[] = { { 1.0f, false }, { 0.5f, false }, { 0.0f, true },

@@ -20,11 +20,6 @@ struct RecordingListener : RynAudioParameter::Listener
     std::vector<float> seen;
 };
 
-void runPendingMessages()
-{
-    orvane::test::pumpMessages();
-}
-
 class ParameterCallbacks : public testing::Test
 {
 protected:
@@ -87,10 +82,10 @@ TEST (ParameterListeners, AddingCallsAtOnceEvenWhenAlreadyPresent)
     p.addListener (&l);
     EXPECT_EQ (l.seen.size(), 2u);
 
-    runPendingMessages();
+    poller.runPendingUpdates();
     l.seen.clear();
     p.setValue (0.3f);
-    runPendingMessages();
+    poller.runPendingUpdates();
     EXPECT_EQ (l.seen.size(), 1u) << "a listener added twice must be called once per update";
     p.removeListener (&l);
 }
@@ -113,14 +108,14 @@ TEST (ParameterListeners, ABurstOfChangesGivesOneAsynchronousUpdate)
     EXPECT_EQ (callbacks, 2);
     EXPECT_TRUE (a.seen.empty()) << "listeners hear of changes on the message thread, later";
 
-    runPendingMessages();
+    poller.runPendingUpdates();
     EXPECT_EQ (a.seen, (std::vector<float> { 0.7f }));
     EXPECT_EQ (b.seen, (std::vector<float> { 0.7f }));
     EXPECT_FALSE (p.isChanging());
 
     p.removeListener (&a);
     p.setValue (0.1f);
-    runPendingMessages();
+    poller.runPendingUpdates();
     EXPECT_EQ (a.seen.size(), 1u);
     EXPECT_EQ (b.seen.size(), 2u);
     p.removeListener (&b);
@@ -146,9 +141,9 @@ TEST (ParameterListeners, ListenerMayRemoveItselfDuringTheCall)
     p.addListener (&other);
     p.addListener (&l);
     p.setValue (0.4f);
-    runPendingMessages();
+    poller.runPendingUpdates();
     p.setValue (0.6f);
-    runPendingMessages();
+    poller.runPendingUpdates();
     EXPECT_EQ (l.calls, 2);
     EXPECT_EQ (other.seen.size(), 3u);
     p.removeListener (&other);
@@ -205,7 +200,9 @@ TEST (ParameterUpdates, AValueFromAHostThreadReachesListenersOnTheMessageThreadO
     EXPECT_TRUE (recorder.values.empty()) << "nothing runs on the host's thread but the value callbacks";
     EXPECT_TRUE (p->isUpdatePending());
 
-    orvane::test::pumpMessages (3 * ParameterUpdatePoller::intervalMs + 20);
+    // The poller's own timer delivers it: pump until it has (generously, for loaded machines).
+    for (int waited = 0; recorder.values.empty() && waited < 5000; waited += 10)
+        orvane::test::pumpMessages (10);
     EXPECT_EQ (recorder.values, (std::vector<float> { 0.5f })) << "one update for the whole burst, with the last value";
     EXPECT_EQ (recorder.onMessageThread, (std::vector<bool> { true }));
     EXPECT_FALSE (p->isUpdatePending());

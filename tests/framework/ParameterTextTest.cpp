@@ -25,6 +25,8 @@ std::unique_ptr<RynAudioParameter> makeParameter (const std::string& kind)
         return std::make_unique<PercentParameter> ("q", "Q", 1.0f, 0.2f, 20.0f, 0.001f, 0.5f);
     if (kind == "types")
         return std::make_unique<StringListParameter> ("t", "Type", bandTypes, 24, 3.0f);
+    if (kind == "ranges")
+        return std::make_unique<StringListParameter> ("r", "Range", juce::StringArray { "3dB", "6dB", "12dB" }, 3, 2.0f);
     return nullptr;
 }
 
@@ -98,6 +100,35 @@ INSTANTIATE_TEST_SUITE_P (Classes, ParameterParse, testing::Values (
     ParseCase { "types", "high shelf", 5.0f / 24.0f },
     ParseCase { "types", "2", 2.0f / 24.0f }),
     [] (const auto& info) { return info.param.kind + std::to_string (info.index); });
+
+/** What the format wrappers tell hosts: switches are two-step booleans, lists have one step per
+    integer of their range (so that a host's steps are the values the lists have always stored), the
+    rest are continuous. */
+TEST (ParameterKind, SwitchesAndListsAreSteppedTheRestContinuous)
+{
+    struct Case
+    {
+        const char* kind;
+        int steps; // 0: continuous
+        bool isBoolean;
+    };
+    const Case cases[] { { "plain", 0, false }, { "percent", 0, false }, { "q", 0, false },
+                         { "onoff", 2, true }, { "types", 25, false }, { "ranges", 4, false } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.kind);
+        const auto p = makeParameter (c.kind);
+        EXPECT_EQ (p->isDiscrete(), c.steps != 0);
+        EXPECT_EQ (p->isBoolean(), c.isBoolean);
+        EXPECT_EQ (p->getNumSteps(), c.steps != 0 ? c.steps : juce::AudioProcessor::getDefaultNumParameterSteps());
+    }
+
+    // Step i of a list, as a wrapper computes it, is the stored value of item i.
+    const auto types = makeParameter ("types");
+    for (int item = 0; item < bandTypes.size(); ++item)
+        EXPECT_EQ (types->getText ((float) (item + 1) / 24.0f, 1024), bandTypes[item]);
+}
 
 TEST (ParameterTextRoundTrip, EveryClassReadsBackItsOwnText)
 {

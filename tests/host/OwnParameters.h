@@ -13,12 +13,12 @@ namespace orvane::host
     index, and the parameters the format adds of its own.
 
     VST3: the build forces JUCE's legacy parameter IDs, so each parameter's VST3 ID is its index,
-    whatever ID the parameter carries; the wrapper adds a "Bypass" of its own after ours, with the
-    next ID, 162: the hosted instance shows 163 parameters, the wrapper's bypass last.
+    whatever ID the parameter carries. The plug-in names its own "Bypass" as the bypass, so the
+    wrapper adds none: the hosted instance shows the 162 parameters and nothing of the format's own.
 
     LV2: the wrapper publishes each parameter as a patch property whose IRI ends in the parameter's
     ID, and designates a control port "enabled", which JUCE's LV2 host shows as a parameter "Bypass"
-    (ID "sym:enabled") before the patch properties: 163 parameters as well. The LV2 host orders the
+    (ID "sym:enabled") before the patch properties: 163 parameters. The LV2 host orders the
     patch properties by their IRI text, not by the plug-in's index, so they are found here by name
     (every name is unique). */
 class OwnParameters
@@ -103,7 +103,7 @@ public:
         return text;
     }
 
-    /** The parameters the format adds of its own (the wrapper's or host's bypass). */
+    /** The parameters the format adds of its own (the LV2 host's bypass). */
     juce::Array<juce::AudioProcessorParameter*> formatOwn;
 
 private:
