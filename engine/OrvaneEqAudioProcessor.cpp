@@ -1,5 +1,6 @@
 #include "OrvaneEqAudioProcessor.h"
 
+#include "HaldenLookAndFeel.h"
 #include "OrvaneEqAudioProcessorEditor.h"
 
 juce::AudioProcessor::BusesProperties OrvaneEqAudioProcessor::makeBuses()
@@ -20,6 +21,9 @@ OrvaneEqAudioProcessor::OrvaneEqAudioProcessor()
     pluginState.refreshPresetList();
 
     multiEQ.setPluginState (&pluginState, "EQ");
+
+    pluginState.lookAndFeel = std::make_unique<HaldenLookAndFeel>();
+    pluginState.lookAndFeel->pluginState = &pluginState;
 
     for (auto* parameter : pluginState.getParameters())
         parameter->doubleClickReset = false;

@@ -10,7 +10,7 @@ namespace orvane
 {
 
 PluginState::PluginState (juce::AudioProcessor& ownerProcessor)
-    : lookAndFeel (std::make_unique<juce::LookAndFeel_V4>()),
+    : lookAndFeel (std::make_unique<orvaneDefaultLookAndFeel>()),
       makerFolder (defaultMakerFolder()),
       productFolder (makerFolder),
       owner (ownerProcessor),
@@ -19,6 +19,7 @@ PluginState::PluginState (juce::AudioProcessor& ownerProcessor)
     presetFiles.ensureStorageAllocated (500);
     parameters.ensureStorageAllocated (300);
     properties.set ("uiRatio", 1.0);
+    lookAndFeel->pluginState = this;
     updatePoller.add (dummyParameter.get());
 }
 

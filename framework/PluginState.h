@@ -5,6 +5,7 @@
 #include "RynAudioParameter.h"
 #include "StateRecords.h"
 #include "StringProperty.h"
+#include "orvaneDefaultLookAndFeel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -145,7 +146,7 @@ public:
     static juce::String makeLegalPresetName (const juce::String& name);
 
     BPMAndTimeSignature tempo;
-    std::unique_ptr<juce::LookAndFeel> lookAndFeel;
+    std::unique_ptr<orvaneDefaultLookAndFeel> lookAndFeel;
 
     bool learnPending = false;
     bool unlearnPending = false;

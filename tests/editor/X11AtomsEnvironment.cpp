@@ -8,7 +8,7 @@ namespace
     up (never creates) do not exist there, and the first window JUCE opens then fails with BadAtom.
     A window manager would have made them; this makes them before any test opens a window, and keeps
     its connection open: a virtual display forgets its atoms when its last client leaves. */
-class EditorWindowAtoms : public ::testing::Environment
+class X11AtomsEnvironment : public ::testing::Environment
 {
 public:
     void SetUp() override
@@ -54,5 +54,5 @@ private:
     int (*closeDisplay) (void*) = nullptr;
 };
 
-const auto* const registered = ::testing::AddGlobalTestEnvironment (new EditorWindowAtoms);
+const auto* const registered = ::testing::AddGlobalTestEnvironment (new X11AtomsEnvironment);
 } // namespace
