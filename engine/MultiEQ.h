@@ -53,6 +53,11 @@ public:
     //==============================================================================
     void setPluginState (orvane::PluginState* state, const juce::String& prefix);
     void resetBand (int band);
+
+    /** A band the editor creates: gives it every value its parameters hold (also where a value
+        equals the one before, so engine and parameters agree), clears its meter and lets it start
+        from rest. Message thread. */
+    void startBand (int band);
     void updateDynamicFlag();
 
     void applyGainRange (float value);

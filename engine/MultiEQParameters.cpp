@@ -306,3 +306,26 @@ void MultiEQ::resetBand (int band)
     settings[i].markChanged();
     updateDynamicFlag();
 }
+
+void MultiEQ::startBand (int band)
+{
+    if (pluginState == nullptr || ! juce::isPositiveAndBelow (band, bandParameterIDs.size()))
+        return;
+
+    const auto& ids = *bandParameterIDs[band];
+    const auto valueOf = [this] (const juce::String& id) { return pluginState->findParameter (id)->getDenormalisedValue(); };
+
+    applyBandType (band, valueOf (ids.typeID));
+    applyBandSteepness (band, valueOf (ids.steepnessID));
+    applyBandFrequency (band, valueOf (ids.frequencyID));
+    applyBandQ (band, valueOf (ids.qID));
+    applyBandGain (band, valueOf (ids.gainID));
+    applyBandThreshold (band, valueOf (ids.thresholdID));
+    applyBandRatio (band, valueOf (ids.ratioID));
+    applyBandExpand (band, valueOf (ids.expandID));
+    applyBandEnabled (band, valueOf (ids.enabledID));
+
+    levelMeters[(size_t) band].reset();
+    settings[(size_t) band].settlePending.store (true, std::memory_order_release);
+    settings[(size_t) band].markChanged();
+}

@@ -1,0 +1,132 @@
+#pragma once
+
+#include "EQDisplay.h"
+#include "MessagePump.h"
+#include "OrvaneEqAudioProcessor.h"
+#include "Signals.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace orvane::test
+{
+/** What the main panel will do around the display: a prepared processor, the display at
+    1202 x 702 on the desktop (so mouse events arrive through its peer) with the engine and the
+    running analyser. */
+class DisplayFixture : public ::testing::Test
+{
+protected:
+    static constexpr double sampleRate = 48000.0;
+    static constexpr int blockSize = 512;
+
+    void SetUp() override
+    {
+        processor = std::make_unique<OrvaneEqAudioProcessor>();
+        processor->setRateAndBufferSizeDetails (sampleRate, blockSize);
+        processor->prepareToPlay (sampleRate, blockSize);
+        openDisplay();
+    }
+
+    void TearDown() override
+    {
+        closeDisplay();
+        processor.reset();
+    }
+
+    void openDisplay()
+    {
+        display = std::make_unique<EQDisplay>();
+        display->setBounds (0, 0, 1202, 702);
+        display->setMultiEQ (&processor->multiEQ);
+        display->analyser = &processor->analyser;
+        processor->analyser.startThread (juce::Thread::Priority::low);
+        display->addToDesktop (juce::ComponentPeer::windowIsTemporary);
+        display->setVisible (true);
+        tick();
+    }
+
+    void closeDisplay()
+    {
+        // The main panel unbinds every control here once the binding exists.
+        display.reset();
+    }
+
+    MultiEQ& engine() { return processor->multiEQ; }
+    orvane::PluginState& state() { return processor->pluginState; }
+    const MultiEQ::BandParameterIDs& ids (int band) { return *engine().bandParameterIDs[band]; }
+    orvane::RynAudioParameter& param (const juce::String& id) { return *state().findParameter (id); }
+
+    /** A real value, as the user's control would set it, then the listeners' update delivered. */
+    void set (const juce::String& id, float realValue)
+    {
+        orvane::setParameterValueAndNotify (param (id), realValue);
+        pumpMessages (25);
+    }
+
+    /** A band in use as a peak at a frequency parameter value and gain parameter value. */
+    void useBand (int band, float frequencyValue, float gainValue, float type = 3.0f)
+    {
+        set (ids (band).typeID, type);
+        set (ids (band).frequencyID, frequencyValue);
+        set (ids (band).gainID, gainValue);
+        set (ids (band).inUseID, 1.0f);
+    }
+
+    void tick() { display->timerCallback(); }
+
+    void process (int blocks, int seed = 1)
+    {
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        juce::MidiBuffer midi;
+        for (int b = 0; b < blocks; ++b)
+        {
+            const auto left = pinkNoise (blockSize, seed + 2 * b);
+            const auto right = pinkNoise (blockSize, seed + 2 * b + 1);
+            buffer.copyFrom (0, 0, left.data(), blockSize);
+            buffer.copyFrom (1, 0, right.data(), blockSize);
+            processor->processBlock (buffer, midi);
+        }
+    }
+
+    //==============================================================================
+    juce::ComponentPeer& peer() { return *display->getPeer(); }
+
+    void mouse (juce::Point<float> p, juce::ModifierKeys mods)
+    {
+        eventTime += 30;
+        peer().handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, p, mods,
+                                 juce::MouseInputSource::defaultPressure, 0.0f, eventTime);
+    }
+
+    void move (juce::Point<float> p) { mouse (p, {}); }
+    void press (juce::Point<float> p) { mouse (p, juce::ModifierKeys::leftButtonModifier); }
+    void release (juce::Point<float> p) { mouse (p, {}); }
+    void click (juce::Point<float> p) { press (p); release (p); }
+    void doubleClick (juce::Point<float> p) { click (p); click (p); pumpMessages (30); }
+
+    void drag (juce::Point<float> from, juce::Point<float> to, int steps = 8)
+    {
+        eventTime += 1000; // not part of an earlier click
+        press (from);
+        for (int k = 1; k <= steps; ++k)
+            mouse (from + (to - from) * ((float) k / (float) steps), juce::ModifierKeys::leftButtonModifier);
+        release (to);
+        pumpMessages (30);
+    }
+
+    void wheel (juce::Point<float> p, float deltaY)
+    {
+        eventTime += 1000;
+        juce::MouseWheelDetails w { 0.0f, deltaY, false, false, false };
+        peer().handleMouseWheel (juce::MouseInputSource::InputSourceType::mouse, p, eventTime, w);
+        pumpMessages (30);
+    }
+
+    juce::Point<float> handleCentre (int band) { return display->bands[band]->handle.getCentre(); }
+
+    std::unique_ptr<OrvaneEqAudioProcessor> processor;
+    std::unique_ptr<EQDisplay> display;
+    juce::int64 eventTime = juce::Time::currentTimeMillis();
+};
+} // namespace orvane::test
