@@ -7,21 +7,6 @@
 
 #include <algorithm>
 
-namespace
-{
-// The display's colour ids, as the scheme keys reach them.
-enum DisplayColourIds
-{
-    displayBackground = 0,
-    displayLine = 1,
-    displayGrid = 2,
-    displayFirstBand = 3,
-    displayBandMenuBackground = 4,
-    displayText = 5,
-    displayAnalyser = 8
-};
-} // namespace
-
 EQComponent::EQComponent()
 {
     setOpaque (true);
@@ -44,6 +29,7 @@ EQComponent::~EQComponent() = default;
 void EQComponent::setMultiEQ (MultiEQ* engine)
 {
     multiEQ = engine;
+    display.setMultiEQ (engine);
     pluginState = engine->pluginState;
 
     addAndMakeVisible (presetComboBox);
@@ -252,16 +238,16 @@ void EQComponent::loadColourScheme (const juce::String& name)
 void EQComponent::applyScheme (const ColourScheme& scheme)
 {
     fillColour = scheme.background;
-    display.setColour (displayBackground, scheme.background);
-    display.setColour (displayLine, scheme.eqLine);
+    display.setColour (EQDisplay::backgroundColourId, scheme.background);
+    display.setColour (EQDisplay::lineColourId, scheme.eqLine);
 
     auto* colours = pluginState->lookAndFeel.get();
     if (colours != nullptr)
         colours->setColour (juce::Slider::rotarySliderFillColourId, scheme.eqLine);
 
-    display.setColour (displayGrid, scheme.gridLines);
-    display.setColour (displayFirstBand, scheme.firstBand);
-    display.setColour (displayBandMenuBackground, scheme.bandMenuBackground);
+    display.setColour (EQDisplay::gridColourId, scheme.gridLines);
+    display.setColour (EQDisplay::firstBandColourId, scheme.firstBand);
+    display.setColour (EQDisplay::bandMenuBackgroundColourId, scheme.bandMenuBackground);
 
     if (logoImage.isValid() && logoImage.getWidth() > 0 && logoImage.getHeight() > 0)
     {
@@ -270,7 +256,7 @@ void EQComponent::applyScheme (const ColourScheme& scheme)
                 logoImage.setPixelAt (x, y, scheme.mainUIText.withAlpha (logoImage.getPixelAt (x, y).getAlpha()));
     }
 
-    display.setColour (displayText, scheme.mainUIText);
+    display.setColour (EQDisplay::textColourId, scheme.mainUIText);
 
     if (colours != nullptr)
     {
@@ -282,7 +268,11 @@ void EQComponent::applyScheme (const ColourScheme& scheme)
         colours->setColour (juce::ComboBox::textColourId, scheme.mainUIText);
     }
 
-    display.setColour (displayAnalyser, scheme.analyser);
+    display.setColour (EQDisplay::analyserColourId, scheme.analyser);
+
+    // The bands and their panels once more from the colours now in place, as the display itself
+    // recolours them (its edge fades follow its background there too).
+    display.colourChanged();
     repaint();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ColourScheme.h"
+#include "EQDisplay.h"
 #include "MultiEQ.h"
 #include "PluginState.h"
 
@@ -41,7 +42,7 @@ public:
         holds the panel weakly, so an answer that comes after the editor closed does nothing. */
     orvane::PluginState::SaveDialogCallback makeSaveCompletion();
 
-    juce::Component display; // stands in for the response display until it lands
+    EQDisplay display;
     juce::Colour fillColour { 0xff020705 };
     juce::TextButton logoButton;
     juce::Label presetsLabel, schemesLabel;

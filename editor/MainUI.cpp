@@ -20,6 +20,8 @@ MainUI::MainUI (orvane::PluginState& state)
     auto& processor = dynamic_cast<OrvaneEqAudioProcessor&> (state.getOwner());
     eqComponent->setMultiEQ (&processor.multiEQ);
 
+    // The display stops the thread again when it goes.
+    eqComponent->display.analyser = &processor.analyser;
     processor.analyser.startThread (juce::Thread::Priority::low);
 
     setSize (baseWidth, baseHeight);
@@ -28,11 +30,6 @@ MainUI::MainUI (orvane::PluginState& state)
 MainUI::~MainUI()
 {
     juce::PopupMenu::dismissAllActiveMenus();
-
-    // Until the display owns the analyser's thread, the panel stops it, waiting as long as it takes.
-    auto& processor = dynamic_cast<OrvaneEqAudioProcessor&> (pluginState->getOwner());
-    processor.analyser.stopThread (Analyser<float>::stopTimeoutMs);
-
     eqComponent.reset();
 }
 

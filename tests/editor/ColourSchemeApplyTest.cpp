@@ -174,6 +174,29 @@ TEST_F (SchemeApplication, AMissingKeyIsTransparentAndTheRestApplies)
     EXPECT_EQ (eq.fillColour.getARGB(), 0xff101820u);
 }
 
+TEST_F (SchemeApplication, BandColoursTurnFromTheFirstBandsHue)
+{
+    schemes().createDirectory();
+    schemes().getChildFile ("Red.xml").replaceWithText ("<S Background=\"ff000000\" FirstBand=\"ffff0000\"/>");
+    openEditor();
+    auto& eq = panel();
+    eq.schemeComboBox.setSelectedId (1);
+    pumpMessages (60);
+
+    ASSERT_EQ (eq.display.bands.size(), 16);
+    juce::Colour expected (0xffff0000);
+    for (int band = 0; band < 16; ++band)
+    {
+        EXPECT_EQ (eq.display.bands[band]->colour.getARGB(), expected.getARGB()) << band + 1;
+        EXPECT_EQ (eq.display.bands[band]->panel.bandColour.getARGB(), expected.getARGB()) << band + 1;
+        expected = expected.withRotatedHue (0.23f);
+    }
+
+    // Band 2 is red turned by 0.23 of a turn: a yellow-green.
+    EXPECT_NEAR (eq.display.bands[1]->colour.getHue(), 0.23f, 0.01f);
+    EXPECT_GT (eq.display.bands[1]->colour.getGreen(), eq.display.bands[1]->colour.getBlue());
+}
+
 TEST_F (SchemeApplication, TheBoxListsTheFolderInNaturalOrder)
 {
     installShippedSchemes();
