@@ -61,7 +61,7 @@ protected:
     void set (const juce::String& id, float realValue)
     {
         orvane::setParameterValueAndNotify (param (id), realValue);
-        pumpMessages (25);
+        pumpAndSettle (state(), 25);
     }
 
     /** A band in use as a peak at a frequency parameter value and gain parameter value. */
@@ -103,7 +103,7 @@ protected:
     void press (juce::Point<float> p) { mouse (p, juce::ModifierKeys::leftButtonModifier); }
     void release (juce::Point<float> p) { mouse (p, {}); }
     void click (juce::Point<float> p) { press (p); release (p); }
-    void doubleClick (juce::Point<float> p) { click (p); click (p); pumpMessages (30); }
+    void doubleClick (juce::Point<float> p) { click (p); click (p); pumpAndSettle (state(), 30); }
 
     void drag (juce::Point<float> from, juce::Point<float> to, int steps = 8)
     {
@@ -112,7 +112,7 @@ protected:
         for (int k = 1; k <= steps; ++k)
             mouse (from + (to - from) * ((float) k / (float) steps), juce::ModifierKeys::leftButtonModifier);
         release (to);
-        pumpMessages (30);
+        pumpAndSettle (state(), 30);
     }
 
     void wheel (juce::Point<float> p, float deltaY)
@@ -120,7 +120,7 @@ protected:
         eventTime += 1000;
         juce::MouseWheelDetails w { 0.0f, deltaY, false, false, false };
         peer().handleMouseWheel (juce::MouseInputSource::InputSourceType::mouse, p, eventTime, w);
-        pumpMessages (30);
+        pumpAndSettle (state(), 30);
     }
 
     juce::Point<float> handleCentre (int band) { return display->bands[band]->handle.getCentre(); }

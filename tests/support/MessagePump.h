@@ -19,4 +19,24 @@ inline void pumpMessages (int milliseconds = 20)
         if (! juce::dispatchNextMessageOnSystemQueue (true))
             juce::Thread::sleep (1);
 }
+
+/** Delivers what is queued now, without waiting; bounded, since timers keep queueing. */
+inline void drainMessages (int maximum = 1000)
+{
+    for (int i = 0; i < maximum && juce::dispatchNextMessageOnSystemQueue (true); ++i) {}
+}
+
+/** Pumps for a while, then makes sure every parameter update of the state has run and what it
+    queued has been delivered, however late a loaded machine fires the timers. State is any type
+    with runPendingParameterUpdates(). */
+template <typename State>
+void pumpAndSettle (State& state, int milliseconds = 20)
+{
+    pumpMessages (milliseconds);
+    for (int round = 0; round < 3; ++round)
+    {
+        state.runPendingParameterUpdates();
+        drainMessages();
+    }
+}
 } // namespace orvane::test
