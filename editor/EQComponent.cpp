@@ -44,6 +44,7 @@ void EQComponent::setMultiEQ (MultiEQ* engine)
 
     presetComboBox.addListener (this);
     presetComboBox.setText (pluginState->getPresetName(), juce::sendNotificationAsync);
+    presetComboBox.drawEdges = false;
 
     saveButton.addListener (this);
     saveButton.setButtonText ("Save...");
@@ -51,6 +52,7 @@ void EQComponent::setMultiEQ (MultiEQ* engine)
 
     addAndMakeVisible (schemeComboBox);
     schemeComboBox.addListener (this);
+    schemeComboBox.drawEdges = false;
     schemeComboBox.getRootMenu()->clear();
     fillSchemeList();
 

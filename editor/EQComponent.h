@@ -2,6 +2,8 @@
 
 #include "ColourScheme.h"
 #include "EQDisplay.h"
+#include "ImageToggleButton.h"
+#include "RynComboBox.h"
 #include "MultiEQ.h"
 #include "PluginState.h"
 
@@ -49,9 +51,9 @@ public:
     juce::Image logoImage;
     juce::String currentSchemeName { "Dark" };
     orvane::PluginState* pluginState = nullptr;
-    juce::ComboBox presetComboBox;
-    juce::TextButton saveButton;
-    juce::ComboBox schemeComboBox;
+    orvane::RynComboBox presetComboBox { false };
+    orvane::ImageToggleButton saveButton;
+    orvane::RynComboBox schemeComboBox { false };
     MultiEQ* multiEQ = nullptr;
 
 private:

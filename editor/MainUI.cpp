@@ -12,7 +12,6 @@ MainUI::MainUI (orvane::PluginState& state)
     addAndMakeVisible (bypassButton);
 
     bypassButton.setButtonText ("Bypass");
-    bypassButton.setClickingTogglesState (true);
     bypassButton.addListener (this);
 
     eqComponent->setBounds (0, 0, baseWidth, baseHeight);

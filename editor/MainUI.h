@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EQComponent.h"
+#include "ImageToggleButton.h"
 #include "PluginState.h"
 
 #include <memory>
@@ -24,7 +25,7 @@ public:
 
     EQComponent& getEQComponent() const noexcept { return *eqComponent; }
 
-    juce::TextButton bypassButton; // stands in for the image toggle button until it lands
+    orvane::ImageToggleButton bypassButton;
 
 private:
     orvane::PluginState* pluginState;
