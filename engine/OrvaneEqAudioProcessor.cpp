@@ -1,6 +1,7 @@
 #include "OrvaneEqAudioProcessor.h"
 
 #include "HaldenLookAndFeel.h"
+#include "OrvaneEqAudioProcessorEditor.h"
 
 juce::AudioProcessor::BusesProperties OrvaneEqAudioProcessor::makeBuses()
 {
@@ -90,7 +91,7 @@ void OrvaneEqAudioProcessor::processStereo (float* left, float* right, int numSa
 
 juce::AudioProcessorEditor* OrvaneEqAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new OrvaneEqAudioProcessorEditor (*this);
 }
 
 bool OrvaneEqAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

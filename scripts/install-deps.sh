@@ -9,7 +9,7 @@ packages=(
     zlib1g-dev libpng-dev libjpeg-dev libflac-dev libfreetype-dev libasound2-dev
     libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev libxcomposite-dev
     libgtest-dev libgmock-dev
-    xvfb xauth fonts-dejavu-core
+    xvfb xauth fonts-dejavu-core imagemagick xdotool
 )
 if [ "${1:-build}" = "bench" ]; then
     packages+=(libbenchmark-dev lsp-plugins-lv2 zam-plugins)

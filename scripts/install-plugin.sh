@@ -16,4 +16,8 @@ if [ -d resources/ColourSchemes ]; then
     mkdir -p "$data/ColourSchemes"
     cp -n resources/ColourSchemes/* "$data/ColourSchemes/" 2>/dev/null || true
 fi
+# The scheme a first start applies; a selection the user made is left alone.
+if [ ! -e "$data/Settings.xml" ]; then
+    printf '<?xml version="1.0" encoding="UTF-8"?>\r\n\r\n<EQSettings ColourScheme="Dynamic.xml"/>\r\n' > "$data/Settings.xml"
+fi
 echo "Installed into $HOME/.vst3 and $HOME/.lv2"

@@ -1,11 +1,72 @@
 #!/usr/bin/env bash
-# Starts the standalone window; without a display it runs under a virtual one.
+# Starts the standalone window. Without a display it runs on a virtual one instead: once the editor
+# is drawn, a picture of the window goes to <build>/standalone.png, its path is printed and the
+# application is ended by its process id.
+# Usage: scripts/run-standalone.sh [build dir]
 set -euo pipefail
 build="${1:-build}"
 app="$build/OrvaneDynamicEQ_artefacts/Release/Standalone/Orvane Dynamic EQ"
+title="Orvane Dynamic EQ"
+
+if [ ! -x "$app" ]; then
+    echo "No standalone application at $app: build first (make run builds it)." >&2
+    exit 1
+fi
+
 if [ -n "${DISPLAY:-}" ]; then
     exec "$app"
-else
-    echo "No DISPLAY: starting under xvfb-run"
-    exec xvfb-run -a "$app"
 fi
+
+for tool in Xvfb xdotool import convert; do
+    if ! command -v "$tool" >/dev/null; then
+        echo "No DISPLAY, and $tool is missing: run scripts/install-deps.sh as root." >&2
+        exit 1
+    fi
+done
+
+picture="$(cd "$build" && pwd)/standalone.png"
+rm -f "$picture"
+work="$(mktemp -d)"
+xvfb_pid=""
+app_pid=""
+
+finish() {
+    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null || true
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap finish EXIT
+
+# Xvfb picks a free display itself and reports its number.
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    kill -0 "$xvfb_pid" 2>/dev/null || { echo "Xvfb did not start:" >&2; cat "$work/xvfb.log" >&2; exit 1; }
+    sleep 0.1
+done
+export DISPLAY=":$(head -n 1 "$work/display")"
+echo "No DISPLAY: running on the virtual display $DISPLAY"
+
+"$app" >"$work/app.log" 2>&1 &
+app_pid=$!
+
+# The window first, then its picture once something is drawn in it: a blank capture is one colour.
+window=""
+for _ in $(seq 300); do
+    kill -0 "$app_pid" 2>/dev/null || { echo "The application ended early:" >&2; cat "$work/app.log" >&2; exit 1; }
+    window="$(xdotool search --pid "$app_pid" --name "$title" 2>/dev/null | tail -n 1 || true)"
+    if [ -n "$window" ] && import -window "$window" "$work/shot.png" 2>/dev/null \
+        && [ "$(convert "$work/shot.png" -format '%k' info: 2>/dev/null || echo 0)" -gt 16 ]; then
+        mv "$work/shot.png" "$picture"
+        break
+    fi
+    sleep 0.1
+done
+
+if [ ! -f "$picture" ]; then
+    echo "The window was not drawn within 30 seconds." >&2
+    exit 1
+fi
+
+echo "$picture"

@@ -1,0 +1,71 @@
+#include "ColourScheme.h"
+
+#include "SafeXmlReader.h"
+
+void listFileNames (const juce::File& folder, juce::StringArray& names, const juce::String& wildcard)
+{
+    if (folder.getFullPathName().isEmpty() || ! folder.isDirectory() || ! folder.hasReadAccess())
+        return;
+
+    names.clear();
+
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, wildcard, juce::File::findFiles))
+        names.add (entry.getFile().getFileNameWithoutExtension());
+}
+
+juce::File ColourScheme::fileFor (const juce::File& schemesFolder, const juce::String& name)
+{
+    const auto fileName = name + ".xml";
+
+    if (name.containsAnyOf ("/\\") || name.startsWithChar ('~') || juce::File::isAbsolutePath (name))
+        return {};
+
+    const auto file = schemesFolder.getChildFile (fileName);
+
+    if (file.getParentDirectory() != schemesFolder || file.getFileName() != fileName)
+        return {};
+
+    return file;
+}
+
+std::optional<ColourScheme> ColourScheme::load (const juce::File& schemesFolder, const juce::String& name)
+{
+    const auto file = fileFor (schemesFolder, name);
+    if (file == juce::File())
+        return std::nullopt;
+
+    const auto xml = orvane::SafeXmlReader::parseFile (file);
+    if (xml == nullptr)
+        return std::nullopt;
+
+    const auto colour = [&xml] (const char* key) { return juce::Colour::fromString (xml->getStringAttribute (key)); };
+
+    ColourScheme scheme;
+    scheme.background = colour (backgroundKey);
+    scheme.eqLine = colour (eqLineKey);
+    scheme.gridLines = colour (gridLinesKey);
+    scheme.firstBand = colour (firstBandKey);
+    scheme.bandMenuBackground = colour (bandMenuBackgroundKey);
+    scheme.mainUIText = colour (mainUITextKey);
+    scheme.buttonBackground = colour (buttonBackgroundKey);
+    scheme.analyser = colour (analyserKey);
+    return scheme;
+}
+
+std::optional<juce::String> ColourScheme::readSelection (const juce::File& productFolder)
+{
+    const auto xml = orvane::SafeXmlReader::parseFile (productFolder.getChildFile (selectionFileName));
+    if (xml == nullptr)
+        return std::nullopt;
+
+    const auto value = xml->getStringAttribute ("ColourScheme", fallbackSelection);
+    const int dot = value.lastIndexOfChar ('.');
+    return dot > 0 ? value.substring (0, dot) : juce::String();
+}
+
+bool ColourScheme::writeSelection (const juce::File& productFolder, const juce::String& fileName)
+{
+    juce::XmlElement settings ("EQSettings");
+    settings.setAttribute ("ColourScheme", fileName);
+    return settings.writeTo (productFolder.getChildFile (selectionFileName));
+}

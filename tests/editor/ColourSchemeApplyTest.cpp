@@ -1,0 +1,218 @@
+#include "EditorFixture.h"
+
+#include "orvaneDefaultLookAndFeel.h"
+
+using namespace orvane::test;
+
+namespace
+{
+class SchemeApplication : public EditorFixture
+{
+protected:
+    juce::File settings() const { return folder().getChildFile ("Settings.xml"); }
+    juce::File schemes() const { return folder().getChildFile ("ColourSchemes"); }
+
+    juce::String settingsBytes() const
+    {
+        juce::MemoryBlock bytes;
+        settings().loadFileAsData (bytes);
+        return bytes.toString();
+    }
+
+    static juce::String selectionText (const juce::String& fileName)
+    {
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<EQSettings ColourScheme=\"" + fileName + "\"/>\r\n";
+    }
+
+    const juce::Colour dynamicBackground { 0xff0b1a24 };
+    const juce::Colour constructionFill { 0xff020705 };
+};
+} // namespace
+
+TEST_F (SchemeApplication, StartUpFollowsTheSelectionFileOrChangesNothing)
+{
+    struct Case
+    {
+        const char* what;
+        const char* settingsText; // null: no file
+        bool applied;
+        juce::uint32 fill;
+        const char* writtenBack; // null: the file stays as it was
+    };
+
+    const Case cases[] = {
+        { "no Settings.xml", nullptr, false, 0xff020705, nullptr },
+        { "no attribute", "<EQSettings/>", true, 0xff0b1a24, "Dynamic.xml" },
+        { "a name without a dot", "<EQSettings ColourScheme=\"Dynamic\"/>", false, 0xff020705, nullptr },
+        { "a scheme that is gone", "<EQSettings ColourScheme=\"Gone.xml\"/>", false, 0xff020705, nullptr },
+        { "a path out of the folder", "<EQSettings ColourScheme=\"../x.xml\"/>", false, 0xff020705, nullptr },
+        { "a name with two dots", "<EQSettings ColourScheme=\"My.Scheme.xml\"/>", true, 0xff405060, "My.Scheme.xml" },
+        { "not XML", "ColourScheme=Dark.xml", false, 0xff020705, nullptr },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        installShippedSchemes();
+        schemes().getChildFile ("My.Scheme.xml").replaceWithText ("<S Background=\"ff405060\"/>");
+        folder().getChildFile ("x.xml").replaceWithText ("<S Background=\"ffff0000\"/>");
+        settings().deleteFile();
+        if (c.settingsText != nullptr)
+            settings().replaceWithText (c.settingsText);
+
+        openEditor();
+        pumpMessages (60);
+        auto& eq = panel();
+
+        EXPECT_EQ (eq.fillColour.getARGB(), c.fill);
+        EXPECT_EQ (eq.display.isColourSpecified (0), c.applied);
+
+        if (c.writtenBack != nullptr)
+        {
+            EXPECT_EQ (settingsBytes(), selectionText (c.writtenBack));
+            EXPECT_EQ (eq.currentSchemeName, juce::String (c.writtenBack).upToLastOccurrenceOf (".", false, false));
+            EXPECT_EQ (eq.schemeComboBox.getText(), eq.currentSchemeName);
+        }
+        else if (c.settingsText != nullptr)
+        {
+            EXPECT_EQ (settingsBytes(), c.settingsText);
+            EXPECT_EQ (eq.currentSchemeName, "Dark");
+        }
+        else
+        {
+            EXPECT_FALSE (settings().exists());
+        }
+
+        closeEditor();
+    }
+}
+
+TEST_F (SchemeApplication, TheStartUpSchemeIsAppliedASecondTimeOnceTheBoxHasSpoken)
+{
+    installShippedSchemes();
+    settings().replaceWithText ("<EQSettings ColourScheme=\"Dark.xml\"/>");
+    openEditor();
+
+    // The first application wrote the selection; the box's own notification, still queued, applies
+    // the scheme again and writes it again.
+    ASSERT_EQ (settingsBytes(), selectionText ("Dark.xml"));
+    settings().deleteFile();
+    pumpMessages (60);
+    EXPECT_EQ (settingsBytes(), selectionText ("Dark.xml"));
+
+    // And nothing after that: the box has the item selected already.
+    settings().deleteFile();
+    pumpMessages (60);
+    EXPECT_FALSE (settings().exists());
+}
+
+TEST_F (SchemeApplication, AFullSchemeColoursDisplayPanelLookAndFeelAndLogo)
+{
+    schemes().createDirectory();
+    schemes().getChildFile ("Full.xml").replaceWithText (
+        "<S Background=\"ff101820\" EQLine=\"ff20c0a0\" GridLines=\"ff303840\" FirstBand=\"ffff0000\""
+        " BandMenuBackground=\"ff404850\" MainUIText=\"80e0d0c0\" ButtonBackground=\"ff505860\" Analyser=\"70607080\"/>");
+    openEditor();
+    auto& eq = panel();
+    const auto logoBefore = eq.logoImage.createCopy();
+
+    eq.schemeComboBox.setSelectedId (1); // what a pick in the box does
+    pumpMessages (60);
+
+    EXPECT_EQ (eq.currentSchemeName, "Full");
+    EXPECT_EQ (eq.fillColour.getARGB(), 0xff101820u);
+    const std::pair<int, juce::uint32> displayIds[] = { { 0, 0xff101820 }, { 1, 0xff20c0a0 }, { 2, 0xff303840 },
+                                                        { 3, 0xffff0000 }, { 4, 0xff404850 }, { 5, 0x80e0d0c0 },
+                                                        { 8, 0x70607080 } };
+    for (const auto& [id, argb] : displayIds)
+        EXPECT_EQ (eq.display.findColour (id).getARGB(), argb) << id;
+
+    auto& lnf = *processor->pluginState.lookAndFeel;
+    const std::pair<int, juce::uint32> lookAndFeelIds[] = {
+        { juce::Slider::rotarySliderFillColourId, 0xff20c0a0 }, { juce::TextButton::buttonOnColourId, 0xff20c0a0 },
+        { orvane::orvaneDefaultLookAndFeel::accentColourId, 0xff20c0a0 }, { juce::TextButton::buttonColourId, 0xff505860 },
+        { juce::ToggleButton::textColourId, 0x80e0d0c0 }, { juce::Label::textColourId, 0x80e0d0c0 },
+        { juce::ComboBox::textColourId, 0x80e0d0c0 } };
+    for (const auto& [id, argb] : lookAndFeelIds)
+        EXPECT_EQ (lnf.findColour (id).getARGB(), argb) << std::hex << id;
+
+    // Every logo pixel takes the text colour's red, green and blue and keeps its own coverage.
+    ASSERT_EQ (eq.logoImage.getWidth(), 102);
+    ASSERT_EQ (eq.logoImage.getHeight(), 30);
+    int covered = 0;
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 102; ++x)
+        {
+            const auto was = logoBefore.getPixelAt (x, y);
+            const auto now = eq.logoImage.getPixelAt (x, y);
+            EXPECT_EQ (now.getAlpha(), was.getAlpha());
+            if (was.getAlpha() >= 64)
+            {
+                ++covered;
+                // Stored premultiplied: a faint pixel's colour comes back rounded.
+                EXPECT_NEAR (now.getRed(), 0xe0, 4);
+                EXPECT_NEAR (now.getGreen(), 0xd0, 4);
+                EXPECT_NEAR (now.getBlue(), 0xc0, 4);
+            }
+        }
+    EXPECT_GT (covered, 200);
+
+    EXPECT_EQ (settingsBytes(), selectionText ("Full.xml"));
+}
+
+TEST_F (SchemeApplication, AMissingKeyIsTransparentAndTheRestApplies)
+{
+    schemes().createDirectory();
+    schemes().getChildFile ("NoGrid.xml").replaceWithText ("<S Background=\"ff101820\" EQLine=\"ff20c0a0\"/>");
+    openEditor();
+    auto& eq = panel();
+    eq.schemeComboBox.setSelectedId (1);
+    pumpMessages (60);
+
+    EXPECT_EQ (eq.display.findColour (2).getARGB(), 0u);
+    EXPECT_EQ (eq.display.findColour (1).getARGB(), 0xff20c0a0u);
+    EXPECT_EQ (eq.fillColour.getARGB(), 0xff101820u);
+}
+
+TEST_F (SchemeApplication, BandColoursTurnFromTheFirstBandsHue)
+{
+    schemes().createDirectory();
+    schemes().getChildFile ("Red.xml").replaceWithText ("<S Background=\"ff000000\" FirstBand=\"ffff0000\"/>");
+    openEditor();
+    auto& eq = panel();
+    eq.schemeComboBox.setSelectedId (1);
+    pumpMessages (60);
+
+    ASSERT_EQ (eq.display.bands.size(), 16);
+    juce::Colour expected (0xffff0000);
+    for (int band = 0; band < 16; ++band)
+    {
+        EXPECT_EQ (eq.display.bands[band]->colour.getARGB(), expected.getARGB()) << band + 1;
+        EXPECT_EQ (eq.display.bands[band]->panel.bandColour.getARGB(), expected.getARGB()) << band + 1;
+        expected = expected.withRotatedHue (0.23f);
+    }
+
+    // Band 2 is red turned by 0.23 of a turn: a yellow-green.
+    EXPECT_NEAR (eq.display.bands[1]->colour.getHue(), 0.23f, 0.01f);
+    EXPECT_GT (eq.display.bands[1]->colour.getGreen(), eq.display.bands[1]->colour.getBlue());
+}
+
+TEST_F (SchemeApplication, TheBoxListsTheFolderInNaturalOrder)
+{
+    installShippedSchemes();
+    schemes().getChildFile ("Scheme 10.xml").replaceWithText ("<S/>");
+    schemes().getChildFile ("scheme 2.xml").replaceWithText ("<S/>");
+    schemes().getChildFile ("readme.txt").replaceWithText ("x");
+    openEditor();
+
+    juce::StringArray names;
+    juce::Array<int> ids;
+    for (juce::PopupMenu::MenuItemIterator it (*panel().schemeComboBox.getRootMenu()); it.next();)
+    {
+        names.add (it.getItem().text);
+        ids.add (it.getItem().itemID);
+        EXPECT_EQ (it.getItem().isTicked, it.getItem().text == "Dark"); // ticked as the panel starts
+    }
+    EXPECT_EQ (names, juce::StringArray ({ "Dark", "Dynamic", "scheme 2", "Scheme 10" }));
+    EXPECT_EQ (ids, juce::Array<int> ({ 1, 2, 3, 4 }));
+}

@@ -1,0 +1,180 @@
+#include "EditorFixture.h"
+#include "EditorMouse.h"
+
+#include <chrono>
+
+using namespace orvane::test;
+
+namespace
+{
+struct StartCase
+{
+    const char* what;
+    int rememberedWidth, rememberedHeight;
+    const char* sizeFile; // null: no file
+    int width, height;
+    double ratio;
+};
+
+class EditorStartSize : public EditorFixture, public ::testing::WithParamInterface<StartCase> {};
+
+const char* const dtdToDevZero = "<?xml version=\"1.0\"?>\n<!DOCTYPE GUISize SYSTEM \"/dev/zero\">\n<GUISize scale=\"0.75\"/>\n";
+const char* const hugeMarker = "huge";
+
+const StartCase startCases[] = {
+    { "nothing remembered, no file", 0, 0, nullptr, 601, 361, 0.5 },
+    { "file scale 0.75", 0, 0, "<GUISize scale=\"0.75\"/>", 901, 541, 0.75 },
+    { "remembered size wins over the file", 900, 540, "<GUISize scale=\"0.75\"/>", 900, 540, (double) (900.0f / 1202.0f) },
+    { "remembered size off the ratio", 900, 600, nullptr, 900, 600, (double) (900.0f / 1202.0f) },
+    { "file not XML", 0, 0, "scale=0.75", 601, 361, 0.5 },
+    { "no scale attribute", 0, 0, "<GUISize width=\"900\"/>", 601, 361, 0.5 },
+    { "scale 0", 0, 0, "<GUISize scale=\"0\"/>", 300, 180, 0.25 },
+    { "scale -1", 0, 0, "<GUISize scale=\"-1\"/>", 300, 180, 0.25 },
+    { "scale 1e9", 0, 0, "<GUISize scale=\"1e9\"/>", 1202, 722, 1.0 },
+    { "scale nan", 0, 0, "<GUISize scale=\"nan\"/>", 601, 361, 0.5 },
+    { "scale inf", 0, 0, "<GUISize scale=\"inf\"/>", 601, 361, 0.5 },
+    { "DTD naming /dev/zero", 0, 0, dtdToDevZero, 601, 361, 0.5 },
+    { "5 MiB", 0, 0, hugeMarker, 601, 361, 0.5 },
+};
+} // namespace
+
+TEST_P (EditorStartSize, OpensAtTheRememberedOrFileSize)
+{
+    const auto& c = GetParam();
+    processor->editorWidth = c.rememberedWidth;
+    processor->editorHeight = c.rememberedHeight;
+    const auto sizeFile = folder().getChildFile ("GUISize.txt");
+
+    if (c.sizeFile == hugeMarker)
+    {
+        // Valid XML asking for 0.75, but far larger than any size file.
+        juce::String text ("<GUISize scale=\"0.75\"/>");
+        text << juce::String::repeatedString (" ", 5 * 1024 * 1024);
+        ASSERT_TRUE (sizeFile.replaceWithText (text));
+    }
+    else if (c.sizeFile != nullptr)
+    {
+        ASSERT_TRUE (sizeFile.replaceWithText (c.sizeFile));
+    }
+
+    const auto started = std::chrono::steady_clock::now();
+    auto& e = openEditor();
+    const auto took = std::chrono::steady_clock::now() - started;
+
+    EXPECT_EQ (e.getWidth(), c.width) << c.what;
+    EXPECT_EQ (e.getHeight(), c.height) << c.what;
+    EXPECT_EQ (uiRatio(), c.ratio) << c.what;
+    EXPECT_EQ (e.getScaleFactor(), c.ratio) << c.what;
+    EXPECT_LT (std::chrono::duration<double> (took).count(), 2.0) << c.what;
+
+    auto* content = e.getContentComponent();
+    ASSERT_NE (content, nullptr);
+    EXPECT_EQ (content->getBounds(), juce::Rectangle<int> (0, 0, 1202, 722));
+    EXPECT_EQ (content->getTransform(), juce::AffineTransform::scale ((float) c.ratio)) << c.what;
+    EXPECT_EQ (content->getComponentID(), "mainUI");
+    EXPECT_EQ (e.getResizer()->getBounds(), juce::Rectangle<int> (c.width - 20, c.height - 20, 20, 20));
+
+    // Opening reads and never writes.
+    if (c.sizeFile == nullptr)
+    {
+        EXPECT_FALSE (sizeFile.exists());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Table, EditorStartSize, ::testing::ValuesIn (startCases));
+
+using EditorResizer = EditorFixture;
+
+TEST_F (EditorResizer, HostIsNotToldTheEditorIsResizable)
+{
+    auto& e = openEditor();
+    EXPECT_FALSE (e.isResizable());
+    EXPECT_NE (e.getConstrainer(), static_cast<juce::ComponentBoundsConstrainer*> (&e));
+    EXPECT_EQ (e.getFixedAspectRatio(), (double) (1202.0f / 722.0f));
+    EXPECT_EQ (e.getMinimumWidth(), 300);
+    EXPECT_EQ (e.getMinimumHeight(), 180);
+    EXPECT_EQ (e.getMaximumWidth(), 1202);
+    EXPECT_EQ (e.getMaximumHeight(), 722);
+}
+
+TEST_F (EditorResizer, DraggingTheCornerStaysWithinTheLimitsAndScalesTheContent)
+{
+    auto& e = openEditorWindow();
+    EditorMouse mouse (e);
+    auto& corner = *e.getResizer();
+    auto* content = e.getContentComponent();
+
+    struct Step { int targetWidth, targetHeight, width, height; };
+    for (const auto& s : { Step { 100, 50, 300, 180 }, Step { 2000, 2000, 1202, 722 }, Step { 901, 541, 901, 541 } })
+    {
+        const auto grab = corner.getLocalBounds().toFloat().getCentre();
+        mouse.drag (corner, grab, grab + juce::Point<float> ((float) (s.targetWidth - e.getWidth()),
+                                                             (float) (s.targetHeight - e.getHeight())));
+
+        EXPECT_EQ (e.getWidth(), s.width) << s.targetWidth;
+        EXPECT_EQ (e.getHeight(), s.height) << s.targetWidth;
+        const double expected = (double) ((float) s.width / 1202.0f);
+        EXPECT_EQ (uiRatio(), expected);
+        EXPECT_EQ (content->getTransform(), juce::AffineTransform::scale ((float) expected));
+        EXPECT_EQ (content->getBounds(), juce::Rectangle<int> (0, 0, 1202, 722));
+        EXPECT_EQ (corner.getBounds(), juce::Rectangle<int> (s.width - 20, s.height - 20, 20, 20));
+
+        // Each release is remembered in the processor and in the size file.
+        EXPECT_EQ (processor->editorWidth.load(), s.width);
+        EXPECT_EQ (processor->editorHeight.load(), s.height);
+        const auto xml = juce::parseXML (folder().getChildFile ("GUISize.txt"));
+        ASSERT_NE (xml, nullptr);
+        EXPECT_NEAR (xml->getDoubleAttribute ("scale"), expected, 1.0e-12);
+    }
+
+    // The next editor of this instance opens at the dragged size.
+    closeEditor();
+    auto& reopened = openEditor();
+    EXPECT_EQ (reopened.getBounds().getWidth(), 901);
+    EXPECT_EQ (reopened.getHeight(), 541);
+}
+
+TEST_F (EditorResizer, DoubleClickOnTheCornerGivesHalfSizeAndWritesIt)
+{
+    processor->editorWidth = 1202;
+    processor->editorHeight = 722;
+    auto& e = openEditorWindow();
+    ASSERT_EQ (e.getWidth(), 1202);
+    EditorMouse mouse (e);
+
+    // Elsewhere a double-click changes nothing.
+    mouse.doubleClick (*e.getContentComponent(), { 600.0f, 400.0f });
+    EXPECT_EQ (e.getWidth(), 1202);
+    EXPECT_EQ (uiRatio(), 1.0);
+    EXPECT_FALSE (folder().getChildFile ("GUISize.txt").exists());
+
+    mouse.doubleClick (*e.getResizer());
+    EXPECT_EQ (e.getWidth(), 601);
+    EXPECT_EQ (e.getHeight(), 361);
+    EXPECT_EQ (uiRatio(), 0.5);
+    EXPECT_EQ (e.getContentComponent()->getTransform(), juce::AffineTransform::scale (0.5f));
+    EXPECT_EQ (processor->editorWidth.load(), 601);
+    EXPECT_EQ (processor->editorHeight.load(), 361);
+
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (folder().getChildFile ("GUISize.txt").loadFileAsData (bytes));
+    EXPECT_EQ (bytes.toString(), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<GUISize scale=\"0.5\"/>\r\n");
+}
+
+TEST_F (EditorResizer, AFolderThatCannotBeWrittenCostsOnlyTheFile)
+{
+    // The product folder is a plain file: nothing can be written below it.
+    folder().deleteRecursively();
+    ASSERT_TRUE (folder().replaceWithText ("not a folder"));
+
+    auto& e = openEditorWindow();
+    EXPECT_EQ (e.getWidth(), 601);
+    EditorMouse mouse (e);
+    const auto grab = e.getResizer()->getLocalBounds().toFloat().getCentre();
+    mouse.drag (*e.getResizer(), grab, grab + juce::Point<float> (300.0f, 180.0f));
+
+    EXPECT_EQ (e.getWidth(), 901);
+    EXPECT_EQ (processor->editorWidth.load(), 901);
+    EXPECT_EQ (folder().loadFileAsString(), "not a folder");
+    folder().deleteFile();
+}

@@ -1,0 +1,56 @@
+#include "HostTest.h"
+#include "MessagePump.h"
+
+#include <atomic>
+#include <thread>
+
+namespace orvane::host
+{
+namespace
+{
+class HostEditor : public HostTest {};
+
+juce::File sizeFile()
+{
+    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+        .getChildFile ("Orvane Audio").getChildFile ("DezazodIZ").getChildFile ("GUISize.txt");
+}
+} // namespace
+
+TEST_P (HostEditor, OpensAtHalfSizeOnAFreshHomeAndClosesWhileAudioRuns)
+{
+    sizeFile().deleteFile();
+    auto plugin = newInstance();
+    ASSERT_NE (plugin, nullptr);
+    ASSERT_TRUE (plugin->hasEditor());
+
+    std::atomic<bool> stop { false };
+    std::thread audio ([&]
+    {
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        juce::MidiBuffer midi;
+        while (! stop.load())
+        {
+            buffer.clear();
+            buffer.setSample (0, 0, 0.5f);
+            plugin->processBlock (buffer, midi);
+        }
+    });
+
+    for (int round = 0; round < 3; ++round)
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
+        ASSERT_NE (editor, nullptr);
+        EXPECT_EQ (editor->getWidth(), 601);
+        EXPECT_EQ (editor->getHeight(), 361);
+        orvane::test::pumpMessages (50);
+        editor.reset();
+    }
+
+    stop = true;
+    audio.join();
+    plugin->releaseResources();
+}
+
+INSTANTIATE_TEST_SUITE_P (Formats, HostEditor, testing::Values ("VST3", "LV2"), formatNameOf);
+} // namespace orvane::host
