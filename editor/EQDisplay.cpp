@@ -24,6 +24,7 @@ constexpr float bandHueStep = 0.23f;
 EQDisplay::EQDisplay()
 {
     setOpaque (true);
+    gainRangeBox.drawEdges = false;
     addAndMakeVisible (gainRangeBox);
     std::fill (std::begin (response), std::end (response), 0.0f);
     updateEdgeFades();
@@ -88,51 +89,66 @@ void EQDisplay::setMultiEQ (MultiEQ* engine)
     if (pluginState == nullptr)
         return;
 
-    gainRangeBox.addItemList (engine->gainRangeNames, 1);
-    gainRangeBox.onChange = [this]
-    {
-        auto* p = parameter (multiEQ->gainRangeParameterID);
-        if (gainRangeBox.getSelectedId() != juce::roundToInt (p->getDenormalisedValue()))
-            orvane::setParameterValueAndNotify (*p, (float) gainRangeBox.getSelectedId());
-    };
+    pluginState->attachComboBox (engine->gainRangeParameterID, &gainRangeBox);
     pluginState->addParameterListener (engine->gainRangeParameterID, this);
 
     auto colour = firstBandColour;
     for (int b = 0; b < MultiEQ::numBands; ++b)
     {
-        auto* entry = bands.add (new BandEntry());
+        auto* entry = bands.add (new BandEntry (engine, b));
         entry->colour = colour;
-        entry->panel.band = b;
         entry->panel.bandColour = colour;
-        entry->panel.backgroundColour = backgroundColour;
+        applyPanelColours (b);
         colour = colour.withRotatedHue (bandHueStep);
 
-        const auto& ids = *engine->bandParameterIDs[b];
-        const std::pair<juce::Slider*, const juce::String*> sliders[] = {
-            { &entry->frequencySlider, &ids.frequencyID }, { &entry->panel.frequencyKnob, &ids.frequencyID },
-            { &entry->gainSlider, &ids.gainID }, { &entry->panel.gainKnob, &ids.gainID },
-            { &entry->panel.qKnob, &ids.qID }, { &entry->panel.thresholdKnob, &ids.thresholdID }
-        };
-        for (auto& [slider, id] : sliders)
-        {
-            auto* p = parameter (*id);
-            const auto range = p->getRange();
-            slider->setRange (range.start, range.end, range.interval);
-            slider->setSkewFactor (range.skew);
-            slider->setValue (p->getDenormalisedValue(), juce::dontSendNotification);
-            slider->addListener (this);
-        }
+        bindBand (b);
 
         addChildComponent (entry->panel);
+        entry->panel.deleter = this;
+        entry->panel.gainKnob.addListener (this);
+        entry->panel.frequencyKnob.addListener (this);
 
         const auto x = juce::jmax ((float) (displayWidth - 1) * (float) entry->frequencySlider.getValue(), leftEdgeX);
         const auto y = gainToY (engine->bandGain[(size_t) b].load());
         entry->handle = { x - handleRadius, y - handleRadius, handleSize, handleSize };
 
+        // Beyond the switches and boxes, the display hears frequency, gain, threshold, ratio and
+        // in-use too: handles, curves and the shown panel follow automation of any of them.
+        const auto& ids = *engine->bandParameterIDs[b];
         for (auto* id : { &ids.qID, &ids.expandID, &ids.typeID, &ids.enabledID, &ids.steepnessID,
                           &ids.frequencyID, &ids.gainID, &ids.thresholdID, &ids.ratioID, &ids.inUseID })
             pluginState->addParameterListener (*id, this);
     }
+}
+
+void EQDisplay::bindBand (int b)
+{
+    auto& entry = *bands[b];
+    auto& panel = entry.panel;
+    const auto& ids = *multiEQ->bandParameterIDs[b];
+
+    // The hidden sliders are the first sliders of frequency and gain, the panel's knobs the second.
+    pluginState->attachSlider (ids.frequencyID, &entry.frequencySlider);
+    parameter (ids.frequencyID)->attachSecondSlider (&panel.frequencyKnob);
+    pluginState->attachSlider (ids.gainID, &entry.gainSlider);
+    parameter (ids.gainID)->attachSecondSlider (&panel.gainKnob);
+    pluginState->attachSlider (ids.qID, &panel.qKnob);
+    pluginState->attachButton (ids.expandID, &panel.expandButton);
+    pluginState->attachComboBox (ids.typeID, &panel.typeBox);
+    pluginState->attachSlider (ids.thresholdID, &panel.thresholdKnob);
+    pluginState->attachComboBox (ids.steepnessID, &panel.steepnessBox);
+    pluginState->attachButton (ids.enabledID, &panel.onOffButton);
+    pluginState->attachSlider (ids.ratioID, &panel.ratioKnob);
+}
+
+void EQDisplay::applyPanelColours (int b)
+{
+    auto& panel = bands[b]->panel;
+    panel.backgroundColour = backgroundColour;
+    panel.gridColour = gridColour;
+    panel.textColour = textColour;
+    panel.meter.scaleColour = textColour;
+    panel.updateColours();
 }
 
 //==============================================================================
@@ -202,13 +218,13 @@ void EQDisplay::colourChanged()
     invalidatePaintCaches();
 
     auto c = firstBandColour;
-    for (auto* entry : bands)
+    for (int b = 0; b < bands.size(); ++b)
     {
-        entry->panel.backgroundColour = backgroundColour;
-        entry->colour = c;
-        entry->panel.bandColour = c;
+        auto& entry = *bands[b];
+        entry.colour = c;
+        entry.panel.bandColour = c;
         c = c.withRotatedHue (bandHueStep);
-        entry->panel.repaint();
+        applyPanelColours (b);
     }
 
     repaint();
@@ -603,8 +619,16 @@ void EQDisplay::placeHandle (int b)
 
 void EQDisplay::refreshPanel (int band)
 {
-    // The band panel's texts follow here once the panel is built.
-    bands[band]->panel.repaint();
+    auto& panel = bands[band]->panel;
+    const auto& settings = multiEQ->getBandSettings (band);
+    const auto threshold = multiEQ->bandThreshold[(size_t) band].load (std::memory_order_relaxed);
+
+    panel.frequencyField.setText (juce::String (settings.frequency.load (std::memory_order_relaxed), 2), juce::dontSendNotification);
+    panel.gainField.setText (juce::String (multiEQ->bandGain[(size_t) band].load (std::memory_order_relaxed), 2), juce::dontSendNotification);
+    panel.qField.setText (juce::String (settings.q.load (std::memory_order_relaxed), 3), juce::dontSendNotification);
+    panel.thresholdField.setText (juce::String (threshold, 2), juce::dontSendNotification);
+    panel.ratioField.setText (juce::String (settings.ratio.load (std::memory_order_relaxed), 2), juce::dontSendNotification);
+    panel.meter.updateThresholdFader (threshold);
 }
 
 void EQDisplay::mouseMove (const juce::MouseEvent& e)
@@ -680,11 +704,14 @@ void EQDisplay::createBandAt (int b, juce::Point<float> p)
     orvane::setParameterValueAndNotify (*parameter (ids.inUseID), 1.0f);
     orvane::setParameterValueAndNotify (*parameter (ids.enabledID), 1.0f);
 
+    entry.panel.meter.clearLevels();
+
     selectedBand = b;
     showOnlyPanel (-1);
     refreshPanel (b);
     placeBandPanel (b);
     configureBandPanel (b, EQBandFilter::peak);
+    applyPanelColours (b);
     entry.panel.setVisible (true);
 }
 
@@ -762,16 +789,33 @@ void EQDisplay::placeBandPanel (int b)
 void EQDisplay::configureBandPanel (int b, int selector)
 {
     auto& entry = *bands[b];
-    if (selector == EQBandFilter::lowPass || selector == EQBandFilter::highPass)
+    auto& panel = entry.panel;
+    const bool cut = selector == 0 || selector == 1;
+
+    panel.qLabel = cut ? juce::String() : juce::String ("Q:");
+    panel.gainLabel = cut ? juce::String() : juce::String ("Gain:");
+    panel.thresholdLabel = cut ? juce::String() : juce::String ("Thresh:");
+    panel.ratioLabel = cut ? juce::String() : juce::String ("Ratio:");
+
+    // The expand switch is left as its parameter holds it: a type change turns the parameter off
+    // where the switch goes off (parameterValueChanged), a hover or drag changes no sound.
+    panel.expandButton.setVisible (! cut);
+    for (juce::Component* c : { (juce::Component*) &panel.qKnob, (juce::Component*) &panel.thresholdKnob,
+                                (juce::Component*) &panel.gainKnob, (juce::Component*) &panel.ratioKnob,
+                                (juce::Component*) &panel.meter, (juce::Component*) &panel.gainField,
+                                (juce::Component*) &panel.qField, (juce::Component*) &panel.thresholdField,
+                                (juce::Component*) &panel.ratioField })
+        c->setVisible (! cut);
+    panel.steepnessBox.setVisible (cut);
+
+    if (cut)
         entry.handle.setY (zeroLineY() - handleRadius);
 
-    entry.panel.repaint();
+    panel.repaint();
 }
 
 void EQDisplay::sliderValueChanged (juce::Slider* slider)
 {
-    pushSliderToParameter (slider);
-
     for (int b = 0; b < bands.size(); ++b)
     {
         auto& entry = *bands[b];
@@ -779,66 +823,20 @@ void EQDisplay::sliderValueChanged (juce::Slider* slider)
         if (slider == &entry.panel.gainKnob)
         {
             entry.handle.setY ((float) (int) ((1.0 - slider->getValue()) * (double) plotHeight() + (double) topMargin) - handleRadius);
-            refreshPanel (b);
+            entry.panel.gainField.setText (juce::String (gainRange.convertFrom0to1 ((float) slider->getValue()), 2),
+                                           juce::dontSendNotification);
+            entry.panel.repaint();
         }
         else if (slider == &entry.panel.frequencyKnob)
         {
             entry.handle.setX (juce::jmax ((float) (displayWidth - 1) * (float) slider->getValue(), leftEdgeX) - handleRadius);
-            refreshPanel (b);
+            const auto hz = std::pow (10.0, logMinFrequency + slider->getValue() * (logMaxFrequency - logMinFrequency));
+            entry.panel.frequencyField.setText (juce::String (juce::jlimit (20.0, 20000.0, hz), 2), juce::dontSendNotification);
+            entry.panel.repaint();
         }
     }
 
     needsUpdate = true;
-}
-
-void EQDisplay::pushSliderToParameter (juce::Slider* slider)
-{
-    if (multiEQ == nullptr || pluginState == nullptr)
-        return;
-
-    for (int b = 0; b < bands.size(); ++b)
-    {
-        auto& entry = *bands[b];
-        const auto& ids = *multiEQ->bandParameterIDs[b];
-        const juce::String* id = nullptr;
-
-        if (slider == &entry.frequencySlider || slider == &entry.panel.frequencyKnob) id = &ids.frequencyID;
-        else if (slider == &entry.gainSlider || slider == &entry.panel.gainKnob)      id = &ids.gainID;
-        else if (slider == &entry.panel.qKnob)                                        id = &ids.qID;
-        else if (slider == &entry.panel.thresholdKnob)                                id = &ids.thresholdID;
-
-        if (id != nullptr)
-        {
-            orvane::setParameterValueAndNotify (*parameter (*id), (float) slider->getValue());
-            return;
-        }
-    }
-}
-
-void EQDisplay::pullParameterToControls (orvane::RynAudioParameter* p)
-{
-    const auto value = (double) p->getDenormalisedValue();
-    for (int b = 0; b < bands.size(); ++b)
-    {
-        auto& entry = *bands[b];
-        const auto& ids = *multiEQ->bandParameterIDs[b];
-        const auto& id = p->paramID;
-
-        if (id == ids.frequencyID)
-        {
-            entry.frequencySlider.setValue (value, juce::dontSendNotification);
-            entry.panel.frequencyKnob.setValue (value, juce::dontSendNotification);
-        }
-        else if (id == ids.gainID)
-        {
-            entry.gainSlider.setValue (value, juce::dontSendNotification);
-            entry.panel.gainKnob.setValue (value, juce::dontSendNotification);
-        }
-        else if (id == ids.qID)
-            entry.panel.qKnob.setValue (value, juce::dontSendNotification);
-        else if (id == ids.thresholdID)
-            entry.panel.thresholdKnob.setValue (value, juce::dontSendNotification);
-    }
 }
 
 int EQDisplay::bandOfParameter (const orvane::RynAudioParameter* p) const
@@ -885,9 +883,6 @@ void EQDisplay::applyGainRange()
     }
 
     invalidatePaintCaches();
-    if (pluginState != nullptr)
-        gainRangeBox.setSelectedId (juce::roundToInt (parameter (multiEQ->gainRangeParameterID)->getDenormalisedValue()),
-                                    juce::dontSendNotification);
     needsUpdate = true;
     repaint();
 }
@@ -903,14 +898,20 @@ void EQDisplay::parameterValueChanged (orvane::RynAudioParameter* p)
         return;
     }
 
-    pullParameterToControls (p);
-
     const int b = bandOfParameter (p);
     if (b >= 0 && b < bands.size())
     {
         const auto& ids = *multiEQ->bandParameterIDs[b];
         if (p->paramID == ids.typeID)
-            configureBandPanel (b, juce::roundToInt (p->getDenormalisedValue()) - 1);
+        {
+            const int selector = juce::roundToInt (p->getDenormalisedValue()) - 1;
+            configureBandPanel (b, selector);
+
+            // Cuts and shelves run without expansion: the parameter goes off with its switch.
+            auto* expand = parameter (ids.expandID);
+            if (selector != 2 && expand->getValue() != 0.0f)
+                orvane::setParameterValueAndNotify (*expand, 0.0f);
+        }
 
         // Handles follow every change of frequency, gain or type, whoever made it.
         if (p->paramID == ids.frequencyID || p->paramID == ids.gainID || p->paramID == ids.typeID)
@@ -950,12 +951,19 @@ void EQDisplay::replaceHandlesAfterLoad()
         const auto y = gainToY (multiEQ->bandGain[(size_t) b].load());
         bands[b]->handle = { x - handleRadius, y - handleRadius, handleSize, handleSize };
         bands[b]->panel.setVisible (false);
+        bands[b]->panel.meter.clearLevels();
     }
 
     updateResponses();
     const auto region = getPlotRegion();
     if (! region.isEmpty())
         repaint (region);
+}
+
+void EQDisplay::deleteBand (EQBandInfoComponent* panel)
+{
+    if (panel != nullptr)
+        deleteBand (panel->band);
 }
 
 void EQDisplay::deleteBand (int b)
@@ -968,7 +976,10 @@ void EQDisplay::deleteBand (int b)
     orvane::setParameterValueAndNotify (*parameter (ids.steepnessID), 2.0f); // "24dB"
     // The expand switch shows only what its parameter holds: the parameter goes off with it.
     orvane::setParameterValueAndNotify (*parameter (ids.expandID), 0.0f);
-    bands[b]->panel.setVisible (false);
+    auto& panel = bands[b]->panel;
+    panel.deleteButton.setToggleState (false, juce::dontSendNotification);
+    panel.setVisible (false);
+    panel.meter.clearLevels();
     multiEQ->resetBand (b);
 
     if (selectedBand == b)

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "Analyser.h"
-#include "BandPanelStandIn.h"
+#include "BandDeleterInterface.h"
 #include "DisplayResponses.h"
+#include "EQBandInfoComponent.h"
 #include "MultiEQ.h"
 #include "PluginState.h"
+#include "RynComboBox.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -19,6 +21,7 @@ class EQDisplay : public juce::Component,
                   public juce::Timer,
                   public orvane::PluginState::Listener,
                   public orvane::RynAudioParameter::Listener,
+                  public BandDeleterInterface,
                   public juce::Slider::Listener,
                   private juce::AsyncUpdater
 {
@@ -26,11 +29,13 @@ public:
     /** One band as the display knows it. */
     struct BandEntry
     {
+        BandEntry (MultiEQ* engine, int band) : panel (engine, band) {}
+
         bool enabled = true;
         juce::Colour colour;
         juce::Rectangle<float> handle;
         juce::Slider frequencySlider, gainSlider;
-        BandPanelStandIn panel;
+        EQBandInfoComponent panel;
     };
 
     enum ColourIds
@@ -69,6 +74,8 @@ public:
     void stateLoadFinished() override;
     void timerCallback() override;
     void sliderValueChanged (juce::Slider* slider) override;
+    /** A panel's delete button: the band goes back to an unused peak. */
+    void deleteBand (EQBandInfoComponent* panel) override;
     void deleteBand (int band);
     void parameterValueChanged (orvane::RynAudioParameter* parameter) override;
 
@@ -99,7 +106,7 @@ public:
     int gridRows = 4;
     int dbStep = 3;
     juce::StringArray dbLabels { "+12", "+9", "+6", "+3", "0", "-3", "-6", "-9", "-12" };
-    juce::ComboBox gainRangeBox;
+    orvane::RynComboBox gainRangeBox { false };
     juce::Point<float> dragPosition;
     orvane::PluginState* pluginState = nullptr;
     int hoveredBand = -1, lastHoveredBand = -1;
@@ -159,10 +166,8 @@ private:
     void drawLayer (juce::Graphics& g, Layer& layer, bool opaque, void (EQDisplay::*draw) (juce::Graphics&));
     juce::RectangleList<int> getLabelAreas() const;
 
-    // Stands in for the control binding until it is built: the hidden sliders, the Q knob and the
-    // gain-range box carry values to and from their parameters.
-    void pushSliderToParameter (juce::Slider* slider);
-    void pullParameterToControls (orvane::RynAudioParameter* parameter);
+    void bindBand (int band);
+    void applyPanelColours (int band);
 
     DisplayResponses responses;
     bool listening = false;

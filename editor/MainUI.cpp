@@ -23,11 +23,15 @@ MainUI::MainUI (orvane::PluginState& state)
     eqComponent->display.analyser = &processor.analyser;
     processor.analyser.startThread (juce::Thread::Priority::low);
 
+    state.attachButton ("bypass", &bypassButton);
+
     setSize (baseWidth, baseHeight);
 }
 
 MainUI::~MainUI()
 {
+    // No parameter may reach a control of this editor once it starts going.
+    pluginState->detachAllControls();
     juce::PopupMenu::dismissAllActiveMenus();
     eqComponent.reset();
 }

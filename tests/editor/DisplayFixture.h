@@ -48,7 +48,9 @@ protected:
 
     void closeDisplay()
     {
-        // The main panel unbinds every control here once the binding exists.
+        // As the main panel does: no parameter reaches the display's controls once it starts going.
+        if (display != nullptr)
+            state().detachAllControls();
         display.reset();
     }
 

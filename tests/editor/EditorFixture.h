@@ -50,7 +50,12 @@ protected:
         return e;
     }
 
-    void closeEditor() { editor.reset(); }
+    void closeEditor()
+    {
+        if (editor != nullptr)
+            processor->pluginState.detachAllControls();
+        editor.reset();
+    }
 
     MainUI& mainUI() const { return *static_cast<MainUI*> (editor->getContentComponent()); }
     EQComponent& panel() const { return mainUI().getEQComponent(); }
