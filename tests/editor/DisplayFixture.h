@@ -30,6 +30,7 @@ protected:
 
     void TearDown() override
     {
+        juce::ModifierKeys::currentModifiers = {};
         closeDisplay();
         processor.reset();
     }
@@ -97,6 +98,8 @@ protected:
     void mouse (juce::Point<float> p, juce::ModifierKeys mods)
     {
         eventTime += 30;
+        // JUCE takes the keys held (ctrl, shift) from here, not from the event.
+        juce::ModifierKeys::currentModifiers = mods;
         peer().handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, p, mods,
                                  juce::MouseInputSource::defaultPressure, 0.0f, eventTime);
     }
