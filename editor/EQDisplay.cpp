@@ -621,7 +621,8 @@ void EQDisplay::refreshPanel (int band)
 {
     auto& panel = bands[band]->panel;
     const auto& settings = multiEQ->getBandSettings (band);
-    const auto threshold = multiEQ->bandThreshold[(size_t) band].load (std::memory_order_relaxed);
+    // + 0 turns a -0 threshold into 0, shown as "0.00" rather than "-0.00".
+    const auto threshold = multiEQ->bandThreshold[(size_t) band].load (std::memory_order_relaxed) + 0.0f;
 
     panel.frequencyField.setText (juce::String (settings.frequency.load (std::memory_order_relaxed), 2), juce::dontSendNotification);
     panel.gainField.setText (juce::String (multiEQ->bandGain[(size_t) band].load (std::memory_order_relaxed), 2), juce::dontSendNotification);
@@ -906,6 +907,11 @@ void EQDisplay::parameterValueChanged (orvane::RynAudioParameter* p)
         {
             const int selector = juce::roundToInt (p->getDenormalisedValue()) - 1;
             configureBandPanel (b, selector);
+
+            // A cut's handle drops to the 0 dB line: the shown panel moves with it, not over it.
+            placeHandle (b);
+            if (bands[b]->panel.isVisible())
+                placeBandPanel (b);
 
             // Cuts and shelves run without expansion: the parameter goes off with its switch.
             auto* expand = parameter (ids.expandID);

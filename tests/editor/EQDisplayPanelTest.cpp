@@ -119,6 +119,9 @@ TEST_F (BoundPanelTest, TextFieldsSetTheEngineAndTheirParametersFollow)
     pumpAndSettle (state(), 30);
     EXPECT_EQ (panel().thresholdKnob.getValue(), 0.0);
     EXPECT_EQ (panel().thresholdField.getText(), "-60.00");
+    typeInto (panel().thresholdField, "0");
+    pumpAndSettle (state(), 30);
+    EXPECT_EQ (panel().thresholdField.getText(), "0.00");
     EXPECT_NEAR (handleCentre (0).x, display->frequencyToX (20.0), 1.0f);
 }
 
@@ -209,6 +212,8 @@ TEST_F (BoundPanelTest, TheCrossDeletesTheBandOnALeftClickOnly)
 
 TEST_F (BoundPanelTest, PicturesOfAPeakAndACutPanel)
 {
+    // The panel's controls as inside the editor, which gives its content the product's look.
+    panel().setLookAndFeel (state().lookAndFeel.get());
     process (40);
     pumpMessages (60);
     tick();
@@ -218,7 +223,8 @@ TEST_F (BoundPanelTest, PicturesOfAPeakAndACutPanel)
     set (ids (0).steepnessID, 4.0f);
     tick();
     writeSnapshot (*display, "display-panel-cut");
-    SUCCEED();
+    EXPECT_FALSE (panel().getBounds().toFloat().intersects (display->bands[0]->handle));
+    panel().setLookAndFeel (nullptr);
 }
 
 //==============================================================================
