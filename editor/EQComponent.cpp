@@ -184,7 +184,9 @@ void EQComponent::reportPresetFailure (const juce::File& preset, const juce::Str
             return;
     }
 
-    temporary.overwriteTargetFileWithTemporary();
+    // The folder may have gone meanwhile (another instance, the user): then there is nothing to move.
+    if (temporary.getFile().existsAsFile())
+        temporary.overwriteTargetFileWithTemporary();
 }
 
 //==============================================================================

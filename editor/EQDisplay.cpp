@@ -159,7 +159,9 @@ float EQDisplay::frequencyToX (double hz) const noexcept
 
 float EQDisplay::gainToY (float db) const noexcept
 {
-    return topMargin + plotHeight() * (1.0f - gainRange.convertTo0to1 (db));
+    // A band left beyond a range that has since narrowed is drawn on the range's edge.
+    const auto inRange = juce::jlimit (gainRange.start, gainRange.end, db);
+    return topMargin + plotHeight() * (1.0f - gainRange.convertTo0to1 (inRange));
 }
 
 juce::Rectangle<int> EQDisplay::getPlotRegion() const
@@ -206,14 +208,23 @@ void EQDisplay::updateEdgeFades()
     rightFade = juce::ColourGradient (t, rightEdgeX - 20.0f, 0.0f, b, rightEdgeX, 0.0f, false);
 }
 
+juce::Colour EQDisplay::colourOrBlack (int colourId) const
+{
+    // An id set neither here nor in the look-and-feel reads as black, as JUCE answers it, without
+    // the lookup that asserts on a missing id.
+    if (isColourSpecified (colourId) || getLookAndFeel().isColourSpecified (colourId))
+        return findColour (colourId);
+    return juce::Colours::black;
+}
+
 void EQDisplay::colourChanged()
 {
-    backgroundColour = findColour (backgroundColourId);
-    lineColour = findColour (lineColourId);
-    gridColour = findColour (gridColourId);
-    firstBandColour = findColour (firstBandColourId);
-    analyserColour = findColour (analyserColourId);
-    textColour = findColour (textColourId);
+    backgroundColour = colourOrBlack (backgroundColourId);
+    lineColour = colourOrBlack (lineColourId);
+    gridColour = colourOrBlack (gridColourId);
+    firstBandColour = colourOrBlack (firstBandColourId);
+    analyserColour = colourOrBlack (analyserColourId);
+    textColour = colourOrBlack (textColourId);
     updateEdgeFades();
     invalidatePaintCaches();
 
@@ -360,7 +371,7 @@ void EQDisplay::paintSpectrum (juce::Graphics& g)
             for (int k = lastBin; k <= i; ++k)
                 m = juce::jmax (m, analyser->getSpectrum (k));
 
-        const float db = m > 0.0f ? juce::jmax (20.0f * std::log10 (m), -96.0f) : -96.0f;
+        const float db = m > 0.0f ? juce::jlimit (-96.0f, 0.0f, 20.0f * std::log10 (m)) : -96.0f;
         const float y = height - analyser->levelRange.convertTo0to1 (db) * (height - topMargin);
         const float dx = x - lastX;
         const float c = y - 0.6f * (y - prevY);

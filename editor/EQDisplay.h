@@ -70,6 +70,7 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
     void colourChanged() override;
+    juce::Colour colourOrBlack (int colourId) const;
     /** Any thread: the work is done on the message thread. */
     void stateLoadFinished() override;
     void timerCallback() override;

@@ -79,6 +79,8 @@ using EditorLifetimeConcurrency = EditorFixture;
 TEST_F (EditorLifetimeConcurrency, OpenedAndClosedUnderLoadNothingOfItRunsAfterwards)
 {
     installShippedSchemes();
+    ASSERT_TRUE (folder().createDirectory());
+    ASSERT_TRUE (processor->pluginState.presetsFolder.createDirectory());
     folder().getChildFile ("Settings.xml").replaceWithText ("<EQSettings ColourScheme=\"Dynamic.xml\"/>");
     processor->pluginState.presetsFolder.getChildFile ("Kept.dynEQ").replaceWithText ("<PluginState/>");
     processor->pluginState.refreshPresetList();

@@ -1,3 +1,4 @@
+#include "ScopedAssertionCounter.h"
 #include "BindingBench.h"
 #include "ImageToggleButton.h"
 #include "Knob.h"
@@ -592,7 +593,11 @@ TEST (FallbackBinding, AnUnknownIDMovesTheFallbackAndTheHostHearsNothing)
     juce::Slider knob;
     makeKnob (knob);
     bench.place (knob, { 0, 0, 40, 40 });
-    bench.state.attachSlider ("EQ-bandwidth1", &knob); // the case differs: no such parameter
+    {
+        orvane::test::ScopedAssertionCounter assertions;
+        bench.state.attachSlider ("EQ-bandwidth1", &knob); // the case differs: no such parameter
+        EXPECT_EQ (assertions.count(), orvane::test::ScopedAssertionCounter::expected (1)) << "a miss is reported";
+    }
 
     auto& fallback = bench.state.getDummyParameter();
     EXPECT_EQ (fallback.getSlider(), &knob);

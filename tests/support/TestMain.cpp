@@ -45,7 +45,11 @@ class AssertionFailingLogger final : public juce::Logger
         if (countingScopes.load() > 0)
             ++countedAssertions;
         else
+        {
+            if (std::getenv ("ORVANE_ASSERTION_STACKS") != nullptr)
+                std::cerr << juce::SystemStats::getStackBacktrace() << std::endl;
             ADD_FAILURE() << message;
+        }
     }
 };
 } // namespace

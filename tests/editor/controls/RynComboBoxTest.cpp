@@ -181,7 +181,7 @@ TEST_F (RynComboBoxTest, DisplayTextsReplaceTheItemNames)
     addItems (shown, { "one", "two" });
     shown.setDisplayTexts ({ "Alpha", "Beta" });
     addItems (reference, { "x", "Beta" });
-    addItems (emptyReference, { "x", "" });
+    addItems (emptyReference, { "x", "y" }); // never selected: draws no text at all
     addItems (unselected, { "one", "two" });
     unselected.setDisplayTexts ({ "Alpha", "Beta" });
     addItems (unselectedPlain, { "one", "two" });
@@ -192,7 +192,6 @@ TEST_F (RynComboBoxTest, DisplayTextsReplaceTheItemNames)
 
     shown.setSelectedId (20, juce::dontSendNotification);
     reference.setSelectedId (20, juce::dontSendNotification);
-    emptyReference.setSelectedId (20, juce::dontSendNotification);
     mouse.leave();
 
     const auto withText = look (shown);

@@ -207,7 +207,10 @@ TEST (OrvaneDefaultLookAndFeel, ComponentAccentLeavesTheFrameworkPartsAlone)
 
     {
         SCOPED_TRACE ("corner resizer, hovered through the peer");
-        juce::Component window;
+        struct Window : juce::Component
+        {
+            void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::black); }
+        } window;
         window.setSize (100, 100);
         juce::ResizableCornerComponent resizer (&window, nullptr);
         resizer.setColour (orvaneDefaultLookAndFeel::accentColourId, red);
