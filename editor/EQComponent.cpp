@@ -110,10 +110,13 @@ void EQComponent::refreshPresetList()
 
     presetComboBox.getRootMenu()->clear();
 
+    // A host thread may be restoring a state, which writes the name under the state lock.
+    const auto current = pluginState->getPresetName();
+
     for (int i = 0; i < files.size(); ++i)
     {
         const auto name = juce::File (files[i]).getFileNameWithoutExtension();
-        presetComboBox.getRootMenu()->addItem (i + 1, name, true, name == pluginState->presetName);
+        presetComboBox.getRootMenu()->addItem (i + 1, name, true, name == current);
     }
 }
 
