@@ -4,7 +4,7 @@
 // dynamic bands move and the analyser has a live spectrum. Target: at most 4 ms at full size, a
 // tenth of the 41 ms refresh period.
 #include "PinkNoise.h"
-#include "TemporaryHome.h"
+#include "JuceBenchmarkRun.h"
 
 #include "EQDisplay.h"
 #include "OrvaneEqAudioProcessor.h"
@@ -173,28 +173,16 @@ BENCHMARK (BM_DisplayFloor)->Unit (benchmark::kMillisecond)->MinTime (2.0);
 
 int main (int argc, char** argv)
 {
-    const auto home = makeTemporaryHome();
-    benchmark::Initialize (&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments (argc, argv))
-        return 1;
-
+    return runJuceBenchmarks (argc, argv, []
     {
-        juce::ScopedJuceInitialiser_GUI juce;
-        benchmark::RunSpecifiedBenchmarks();
-        benchmark::Shutdown();
-    }
-
-    if (results.count ("full") != 0)
-    {
-        std::printf ("DisplayBench ms per refresh (wall clock): full %.3f, half %.3f, floor %.3f\n",
-                     results["full"].wallMs, results["half"].wallMs, results["floor"].wallMs);
-        std::printf ("DisplayBench ms per refresh (processor time): full %.3f, half %.3f, floor %.3f\n",
-                     results["full"].cpuMs, results["half"].cpuMs, results["floor"].cpuMs);
-        std::printf ("DisplayBench target <= %.1f ms at full size: %s (wall clock %.3f ms)\n", targetMs,
-                     results["full"].wallMs <= targetMs ? "MET" : "NOT MET", results["full"].wallMs);
-    }
-
-    if (! home.empty())
-        juce::File (home).deleteRecursively();
-    return 0;
+        if (results.count ("full") != 0)
+        {
+            std::printf ("DisplayBench ms per refresh (wall clock): full %.3f, half %.3f, floor %.3f\n",
+                         results["full"].wallMs, results["half"].wallMs, results["floor"].wallMs);
+            std::printf ("DisplayBench ms per refresh (processor time): full %.3f, half %.3f, floor %.3f\n",
+                         results["full"].cpuMs, results["half"].cpuMs, results["floor"].cpuMs);
+            std::printf ("DisplayBench target <= %.1f ms at full size: %s (wall clock %.3f ms)\n", targetMs,
+                         results["full"].wallMs <= targetMs ? "MET" : "NOT MET", results["full"].wallMs);
+        }
+    });
 }

@@ -3,7 +3,7 @@
 // processor's own parameters as a host would set them.
 #include "BenchScenario.h"
 #include "PinkNoise.h"
-#include "TemporaryHome.h"
+#include "JuceBenchmarkRun.h"
 
 #include "OrvaneEqAudioProcessor.h"
 
@@ -102,19 +102,5 @@ BENCHMARK (DynamicMovingFrequency)->UseRealTime()->Repetitions (5)->ReportAggreg
 
 int main (int argc, char** argv)
 {
-    const auto home = makeTemporaryHome();
-    benchmark::Initialize (&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments (argc, argv))
-        return 1;
-
-    {
-        // The level meters start their timers with the processor: they need a message manager.
-        juce::ScopedJuceInitialiser_GUI juce;
-        benchmark::RunSpecifiedBenchmarks();
-        benchmark::Shutdown();
-    }
-
-    if (! home.empty())
-        juce::File (home).deleteRecursively();
-    return 0;
+    return runJuceBenchmarks (argc, argv);
 }
