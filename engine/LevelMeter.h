@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DetachableTimer.h"
 #include "LevelSmoother.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -19,7 +20,7 @@ namespace orvane
     level per channel and tells the listeners. Listeners are only ever called on the message thread:
     a reset requested from any other thread is forwarded to the next timer tick. The capture buffer
     belongs to the audio thread alone; a reset only asks it to start again at its next call. */
-class LevelMeter : public juce::Timer
+class LevelMeter : public DetachableTimer
 {
 public:
     class Listener

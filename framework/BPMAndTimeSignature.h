@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DetachableTimer.h"
+
 #include <juce_events/juce_events.h>
 
 namespace orvane
@@ -7,7 +9,7 @@ namespace orvane
 
 /** Holds the host tempo and time signature for products that follow them, and tells its listeners
     on the message thread when they changed. */
-class BPMAndTimeSignature : private juce::Timer
+class BPMAndTimeSignature : private DetachableTimer
 {
 public:
     class Listener

@@ -16,12 +16,14 @@ ParameterUpdatePoller::~ParameterUpdatePoller()
 
 void ParameterUpdatePoller::add (RynAudioParameter* parameter)
 {
+    const juce::ScopedLock sl (getTickLock());
     if (parameter != nullptr)
         parameters.addIfNotAlreadyThere (parameter);
 }
 
 void ParameterUpdatePoller::runPendingUpdates()
 {
+    const juce::ScopedLock sl (getTickLock());
     for (auto* p : parameters)
         p->runPendingUpdate();
 }

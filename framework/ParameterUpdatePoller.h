@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DetachableTimer.h"
 #include "RynAudioParameter.h"
 
 #include <juce_events/juce_events.h>
@@ -13,7 +14,7 @@ namespace orvane
     would lock the message queue, may allocate and writes to a socket. A parameter therefore only
     raises an atomic flag, and this timer collects the flags: any number of changes between two
     ticks give one update, as a posted update would. */
-class ParameterUpdatePoller : private juce::Timer
+class ParameterUpdatePoller : private DetachableTimer
 {
 public:
     static constexpr int intervalMs = 10;
@@ -21,12 +22,14 @@ public:
     ParameterUpdatePoller();
     ~ParameterUpdatePoller() override;
 
-    /** Message thread, while the owner is built: the list is read without a lock afterwards. */
+    /** While the owner is built, on whatever thread builds it: the message loop may already be
+        ticking on another (LV2 on Linux). */
     void add (RynAudioParameter* parameter);
 
     /** Runs every pending update now, in the order the parameters were added. */
     void runPendingUpdates();
 
+    /** Any thread. When it returns no update runs, nor will until the owner is gone. */
     void stop() { stopTimer(); }
 
 private:

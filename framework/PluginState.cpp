@@ -63,8 +63,9 @@ void PluginState::addParameter (RynAudioParameter* parameter)
     jassert (parameter != nullptr);
     owner.addParameter (parameter);
     parameters.add (parameter);
-    updatePoller.add (parameter);
+    // Listening first: once the poller holds the parameter, its updates may run on another thread.
     parameter->addListener (this);
+    updatePoller.add (parameter);
     parameter->notRegistered = false;
     parameter->noGesture = false;
 }

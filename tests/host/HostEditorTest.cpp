@@ -44,6 +44,11 @@ TEST_P (HostEditor, OpensAtHalfSizeOnAFreshHomeAndClosesWhileAudioRuns)
         EXPECT_EQ (editor->getWidth(), 601);
         EXPECT_EQ (editor->getHeight(), 361);
         orvane::test::pumpMessages (50);
+        // JUCE's hosting embeds the plug-in's window in an XEmbedComponent, which answers a late
+        // ConfigureNotify with a callAsync holding its own raw pointer: a window deleted with that
+        // call still queued has it run on freed memory. Delivering everything queued first leaves
+        // nothing behind; events that arrive after the deletion no longer find the window.
+        orvane::test::drainMessages();
         editor.reset();
     }
 
