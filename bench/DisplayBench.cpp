@@ -69,9 +69,10 @@ public:
             processBlocks (1);
         if (withBands)
         {
-            display->hoveredBand = 5;
-            display->bands[5]->panel.setVisible (true);
-            display->placeBandPanel (5);
+            shownBand = 5;
+            display->hoveredBand = shownBand;
+            display->bands[shownBand]->panel.setVisible (true);
+            display->placeBandPanel (shownBand);
         }
     }
 
@@ -117,6 +118,10 @@ public:
 
     void refresh()
     {
+        // The shown panel's meter ticks on its own timer, at least once per refresh: its view
+        // repaints what the refresh then draws.
+        if (shownBand >= 0)
+            processor->multiEQ.levelMeters[(size_t) shownBand].timerCallback();
         display->timerCallback();
         juce::Graphics g (image);
         g.addTransform (transform);
@@ -133,6 +138,7 @@ private:
     juce::MidiBuffer midi;
     std::vector<float> noiseLeft, noiseRight;
     long blockCount = 0;
+    int shownBand = -1;
 };
 
 void refreshBenchmark (benchmark::State& state, const std::string& name, bool withBands, float scale)

@@ -19,6 +19,9 @@ EQBandInfoComponent::EQBandInfoComponent (MultiEQ* engine, int bandIndex)
 {
     setAlwaysOnTop (true);
     setOpaque (false);
+    // The display redraws everything under its panel 24 times a second; the panel itself changes
+    // far less often (its meter, a turned knob), so only what changed is drawn again.
+    setBufferedToImage (true);
 
     for (auto* knob : { &qKnob, &thresholdKnob, &gainKnob, &frequencyKnob, &ratioKnob })
         addAndMakeVisible (knob);

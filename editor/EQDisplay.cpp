@@ -1,5 +1,7 @@
 #include "EQDisplay.h"
 
+#include "CurveTracer.h"
+
 #include <cmath>
 
 namespace
@@ -397,8 +399,11 @@ void EQDisplay::traceCurve (juce::Path& path, const float* curve)
     const auto hi = (float) multiEQ->gainRangeMax.load (std::memory_order_relaxed);
     const int last = responses.getNumPoints() - 1;
 
+    // A twentieth of a pixel: the picture stays, its filling gets much cheaper.
+    CurveTracer tracer (path, 0.05f);
     for (int x = 0; (float) x < rightEdgeX; x += 2)
-        path.lineTo ((float) x, gainToY (juce::jlimit (lo, hi, curve[juce::jmin (x / 2, last)])));
+        tracer.add ((float) x, gainToY (juce::jlimit (lo, hi, curve[juce::jmin (x / 2, last)])));
+    tracer.finish();
 }
 
 const juce::Path& EQDisplay::bandOutline (int k)
