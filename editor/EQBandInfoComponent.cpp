@@ -195,11 +195,7 @@ void EQBandInfoComponent::frequencyEntered()
     const auto v = (float) ((std::log10 ((double) hz) - log10Of15) / log10Span);
 
     // The frequency the knob's parameter will set, so that the engine does not move again when it does.
-    const auto logMin = std::log10 (multiEQ->minFrequency);
-    const auto logMax = std::log10 (multiEQ->maxFrequency);
-    const auto snapped = juce::jlimit (20.0, 20000.0, std::pow (10.0, logMin + (double) v * (logMax - logMin)));
-
-    multiEQ->setBandFrequency (band, snapped);
+    multiEQ->applyBandFrequency (band, v);
     frequencyKnob.setValue (v, juce::sendNotificationAsync);
 }
 
