@@ -1,6 +1,9 @@
 #pragma once
 
 #include <juce_events/juce_events.h>
+#include <gtest/gtest.h>
+
+#include <string>
 
 namespace juce
 {
@@ -24,6 +27,33 @@ inline void pumpMessages (int milliseconds = 20)
 inline void drainMessages (int maximum = 1000)
 {
     for (int i = 0; i < maximum && juce::dispatchNextMessageOnSystemQueue (true); ++i) {}
+}
+
+/** How long a test waits for something before it calls it a failure: long enough for two loaded
+    cores under a sanitizer, where a 10 ms timer may fire a second late. */
+constexpr int defaultWaitMilliseconds = 20000;
+
+/** Delivers messages until condition() holds, or fails the running test naming what it waited for
+    once the deadline has passed. Returns whether the condition came true, so that a caller can stop
+    with ASSERT_TRUE (pumpUntil (...)) where going on would only repeat the failure. */
+template <typename Condition>
+bool pumpUntil (Condition&& condition, const std::string& whatItWaitsFor,
+                int timeoutMilliseconds = defaultWaitMilliseconds)
+{
+    const auto start = juce::Time::getMillisecondCounter();
+    for (;;)
+    {
+        if (condition())
+            return true;
+        if (juce::Time::getMillisecondCounter() - start > (juce::uint32) timeoutMilliseconds)
+            break;
+        if (! juce::dispatchNextMessageOnSystemQueue (true))
+            juce::Thread::sleep (1);
+    }
+    if (condition())
+        return true;
+    ADD_FAILURE() << "Gave up after " << timeoutMilliseconds << " ms waiting for " << whatItWaitsFor;
+    return false;
 }
 
 /** Pumps for a while, then makes sure every parameter update of the state has run and what it
