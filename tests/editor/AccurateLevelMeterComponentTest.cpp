@@ -286,15 +286,15 @@ TEST (AccurateLevelMeterComponent, FollowsARealMeterOnItsOwnTimer)
 
     pushSine (meter, 0.5f, 300); // one block of 256 handed over, the rest captured
 
-    for (int i = 0; i < 50 && view.positionLeft == 0.0f; ++i)
-        orvane::test::pumpMessages (10);
+    const int meterTimerMs = 1000 / meter.updateRateHz;
+    orvane::test::pumpUntil ([&] { return view.positionLeft != 0.0f; }, "the meter's timer to hand the block to the view");
 
     EXPECT_NEAR (view.positionLeft, bandPosition (0.5), 1.0e-5);
     EXPECT_NEAR (view.positionRight, bandPosition (0.25), 1.0e-5);
     EXPECT_NEAR (view.peakLeft, view.positionLeft, 1.0e-6);
 
     // No new block, no new level: the view keeps what it shows.
-    orvane::test::pumpMessages (60);
+    orvane::test::pumpTimerTicks (meterTimerMs, 4, "the level meter");
     EXPECT_NEAR (view.positionLeft, bandPosition (0.5), 1.0e-5);
 
     // Silence, block by block as a host would deliver it: the bar falls away.
@@ -302,7 +302,7 @@ TEST (AccurateLevelMeterComponent, FollowsARealMeterOnItsOwnTimer)
     for (int i = 0; i < 20; ++i)
     {
         pushSine (meter, 0.0f, 256);
-        orvane::test::pumpMessages (20);
+        orvane::test::pumpTimerTicks (meterTimerMs, 2, "the level meter");
     }
     EXPECT_LT (view.positionLeft, 0.5f * shown);
     EXPECT_GT (view.peakLeft, view.positionLeft);
@@ -323,7 +323,7 @@ TEST (AccurateLevelMeterComponent, ViewDestroyedBeforeItsMetersNextTick)
     // fed is gone (AddressSanitizer reports a call into it).
     std::thread ([&meter] { meter.reset(); }).join();
     pushSine (meter, 0.5f, 600);
-    orvane::test::pumpMessages (80);
+    orvane::test::pumpTimerTicks (1000 / meter.updateRateHz, 5, "the level meter");
     meter.reset();
     SUCCEED();
 }

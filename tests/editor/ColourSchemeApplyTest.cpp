@@ -61,7 +61,7 @@ TEST_F (SchemeApplication, StartUpFollowsTheSelectionFileOrChangesNothing)
             settings().replaceWithText (c.settingsText);
 
         openEditor();
-        pumpMessages (60);
+        pumpAndSettle (processor->pluginState);
         auto& eq = panel();
 
         EXPECT_EQ (eq.fillColour.getARGB(), c.fill);
@@ -97,12 +97,12 @@ TEST_F (SchemeApplication, TheStartUpSchemeIsAppliedASecondTimeOnceTheBoxHasSpok
     // the scheme again and writes it again.
     ASSERT_EQ (settingsBytes(), selectionText ("Dark.xml"));
     settings().deleteFile();
-    pumpMessages (60);
+    pumpAndSettle (processor->pluginState);
     EXPECT_EQ (settingsBytes(), selectionText ("Dark.xml"));
 
     // And nothing after that: the box has the item selected already.
     settings().deleteFile();
-    pumpMessages (60);
+    pumpAndSettle (processor->pluginState);
     EXPECT_FALSE (settings().exists());
 }
 
@@ -117,7 +117,7 @@ TEST_F (SchemeApplication, AFullSchemeColoursDisplayPanelLookAndFeelAndLogo)
     const auto logoBefore = eq.logoImage.createCopy();
 
     eq.schemeComboBox.setSelectedId (1); // what a pick in the box does
-    pumpMessages (60);
+    pumpAndSettle (processor->pluginState);
 
     EXPECT_EQ (eq.currentSchemeName, "Full");
     EXPECT_EQ (eq.fillColour.getARGB(), 0xff101820u);
@@ -167,7 +167,7 @@ TEST_F (SchemeApplication, AMissingKeyIsTransparentAndTheRestApplies)
     openEditor();
     auto& eq = panel();
     eq.schemeComboBox.setSelectedId (1);
-    pumpMessages (60);
+    pumpAndSettle (processor->pluginState);
 
     EXPECT_EQ (eq.display.findColour (2).getARGB(), 0u);
     EXPECT_EQ (eq.display.findColour (1).getARGB(), 0xff20c0a0u);
@@ -181,7 +181,7 @@ TEST_F (SchemeApplication, BandColoursTurnFromTheFirstBandsHue)
     openEditor();
     auto& eq = panel();
     eq.schemeComboBox.setSelectedId (1);
-    pumpMessages (60);
+    pumpAndSettle (processor->pluginState);
 
     ASSERT_EQ (eq.display.bands.size(), 16);
     juce::Colour expected (0xffff0000);

@@ -3,6 +3,7 @@
 #include "EQDisplay.h"
 #include "MessagePump.h"
 #include "OrvaneEqAudioProcessor.h"
+#include "PeerMouse.h"
 #include "Signals.h"
 
 #include <gtest/gtest.h>
@@ -30,7 +31,6 @@ protected:
 
     void TearDown() override
     {
-        juce::ModifierKeys::currentModifiers = {};
         closeDisplay();
         processor.reset();
     }
@@ -64,7 +64,7 @@ protected:
     void set (const juce::String& id, float realValue)
     {
         orvane::setParameterValueAndNotify (param (id), realValue);
-        pumpAndSettle (state(), 25);
+        pumpAndSettle (state());
     }
 
     /** A band in use as a peak at a frequency parameter value and gain parameter value. */
@@ -95,43 +95,32 @@ protected:
     //==============================================================================
     juce::ComponentPeer& peer() { return *display->getPeer(); }
 
-    void mouse (juce::Point<float> p, juce::ModifierKeys mods)
-    {
-        eventTime += 30;
-        // JUCE takes the keys held (ctrl, shift) from here, not from the event.
-        juce::ModifierKeys::currentModifiers = mods;
-        peer().handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, p, mods,
-                                 juce::MouseInputSource::defaultPressure, 0.0f, eventTime);
-    }
+    /** Gestures on the display; those that change parameters settle before they return. */
+    void move (juce::Point<float> p) { mouse.move (*display, p); }
+    void click (juce::Point<float> p) { mouse.click (*display, p); }
 
-    void move (juce::Point<float> p) { mouse (p, {}); }
-    void press (juce::Point<float> p) { mouse (p, juce::ModifierKeys::leftButtonModifier); }
-    void release (juce::Point<float> p) { mouse (p, {}); }
-    void click (juce::Point<float> p) { press (p); release (p); }
-    void doubleClick (juce::Point<float> p) { click (p); click (p); pumpAndSettle (state(), 30); }
+    void doubleClick (juce::Point<float> p)
+    {
+        mouse.doubleClick (*display, p);
+        pumpAndSettle (state());
+    }
 
     void drag (juce::Point<float> from, juce::Point<float> to, int steps = 8)
     {
-        eventTime += 1000; // not part of an earlier click
-        press (from);
-        for (int k = 1; k <= steps; ++k)
-            mouse (from + (to - from) * ((float) k / (float) steps), juce::ModifierKeys::leftButtonModifier);
-        release (to);
-        pumpAndSettle (state(), 30);
+        mouse.drag (*display, from, to, steps);
+        pumpAndSettle (state());
     }
 
     void wheel (juce::Point<float> p, float deltaY)
     {
-        eventTime += 1000;
-        juce::MouseWheelDetails w { 0.0f, deltaY, false, false, false };
-        peer().handleMouseWheel (juce::MouseInputSource::InputSourceType::mouse, p, eventTime, w);
-        pumpAndSettle (state(), 30);
+        mouse.wheel (*display, p, deltaY);
+        pumpAndSettle (state());
     }
 
     juce::Point<float> handleCentre (int band) { return display->bands[band]->handle.getCentre(); }
 
     std::unique_ptr<OrvaneEqAudioProcessor> processor;
     std::unique_ptr<EQDisplay> display;
-    juce::int64 eventTime = juce::Time::currentTimeMillis();
+    PeerMouse mouse;
 };
 } // namespace orvane::test

@@ -1,6 +1,7 @@
 #include "EQBandInfoComponent.h"
 #include "MessagePump.h"
 #include "OrvaneEqAudioProcessor.h"
+#include "PeerMouse.h"
 #include "controls/LookAndFeelDrawing.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +32,7 @@ protected:
         window.addAndMakeVisible (panel);
         window.addToDesktop (0);
         window.setVisible (true);
-        orvane::test::pumpMessages (30);
+        orvane::test::pumpUntil ([this] { return window.isShowing(); }, "the panel's window to show");
     }
 
     ~BandPanelTest() override { window.removeFromDesktop(); }
@@ -39,23 +40,11 @@ protected:
     MultiEQ& engine() { return processor.multiEQ; }
     const BandSettings& settings() { return engine().getBandSettings (bandUnderTest); }
 
-    void mouseEvent (juce::Point<float> position, juce::ModifierKeys mods)
+    /** A single click of its own, and what it queued delivered. */
+    void click (juce::Component& target, int flags = orvane::test::PeerMouse::left)
     {
-        auto* peer = window.getPeer();
-        ASSERT_NE (peer, nullptr);
-        // Clicks far apart in time: each is a single click.
-        clickTime += 1000;
-        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position, mods,
-                                juce::MouseInputSource::defaultPressure, 0.0f, clickTime);
-    }
-
-    void click (juce::Component& target, juce::ModifierKeys::Flags button = juce::ModifierKeys::leftButtonModifier,
-                juce::ModifierKeys::Flags extra = juce::ModifierKeys::noModifiers)
-    {
-        const auto at = window.getLocalPoint (&target, target.getLocalBounds().getCentre()).toFloat();
-        mouseEvent (at, juce::ModifierKeys (button | extra));
-        mouseEvent (at, juce::ModifierKeys (extra));
-        orvane::test::pumpMessages (10);
+        mouse.click (target, flags);
+        orvane::test::drainMessages();
     }
 
     /** Clicks into the field, replaces its text by typing and presses Return. */
@@ -79,7 +68,7 @@ protected:
     RecordingDeleter deleter;
     juce::Component window;
     EQBandInfoComponent panel { &processor.multiEQ, bandUnderTest };
-    juce::int64 clickTime = juce::Time::currentTimeMillis();
+    orvane::test::PeerMouse mouse;
 };
 
 } // namespace
@@ -208,7 +197,7 @@ TEST_F (BandPanelTest, TextFieldsClampWhatIsTypedAndWriteTheEngine)
 
     // The gain range is +-18 dB (item 4 of the range box).
     orvane::setParameterValueAndNotify (*processor.pluginState.findParameter (engine().gainRangeParameterID), 4.0f);
-    orvane::test::pumpMessages (30);
+    orvane::test::pumpAndSettle (processor.pluginState);
     ASSERT_EQ (engine().gainRangeMax.load(), 18.0);
 
     const std::vector<Case> cases = {
@@ -240,19 +229,19 @@ TEST_F (BandPanelTest, TextFieldsClampWhatIsTypedAndWriteTheEngine)
         // The engine has the clamped value at once; the knob follows, snapped to its interval.
         EXPECT_NEAR (c.engineValue(), c.expected, 2.0e-3 * std::abs (c.expected) + 1.0e-4);
         EXPECT_NEAR (c.knob->getValue(), c.knobValue, 1.0e-4);
-        orvane::test::pumpMessages (20);
+        orvane::test::pumpAndSettle (processor.pluginState);
     }
 
     // Q 0.1 runs at once; the knob's range stops at 0.2, and its message rewrites the field.
     typeInto (panel.qField, "0.1");
     EXPECT_NEAR (q(), 0.1, 1.0e-6);
-    orvane::test::pumpMessages (30);
+    orvane::test::pumpAndSettle (processor.pluginState);
     EXPECT_EQ (panel.qKnob.getValue(), 0.2);
     EXPECT_EQ (panel.qField.getText(), "0.200");
 
     // The typed threshold moves the meter's marker through the knob.
     typeInto (panel.thresholdField, "-70");
-    orvane::test::pumpMessages (30);
+    orvane::test::pumpAndSettle (processor.pluginState);
     EXPECT_EQ (panel.thresholdField.getText(), "-60.00");
     EXPECT_NEAR (panel.meter.thresholdMarkerY,
                  panel.meter.bottom - std::pow (36.0 / 96.0, 3.0) * (panel.meter.bottom - panel.meter.top), 1.0e-3);

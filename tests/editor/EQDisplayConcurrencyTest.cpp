@@ -67,8 +67,9 @@ TEST_F (DisplayConcurrencyTest, AudioAutomationAndStateLoadsAgainstTheDisplay)
     });
 
     juce::Random r (5);
+    // A while, and on a slow machine at least enough rounds to close and open the display twice.
     const auto end = juce::Time::getMillisecondCounter() + 2500;
-    for (int k = 0; juce::Time::getMillisecondCounter() < end; ++k)
+    for (int k = 0; k < 80 || juce::Time::getMillisecondCounter() < end; ++k)
     {
         tick();
         display->createComponentSnapshot ({ 0, 61, 1123, 570 });
@@ -76,10 +77,7 @@ TEST_F (DisplayConcurrencyTest, AudioAutomationAndStateLoadsAgainstTheDisplay)
         move (handleCentre (r.nextInt (6)));
 
         if (k % 7 == 0)
-        {
-            eventTime += 1000;
             doubleClick ({ 60.0f + 1000.0f * r.nextFloat(), 90.0f + 450.0f * r.nextFloat() });
-        }
         if (k % 11 == 0)
             display->deleteBand (6 + r.nextInt (10));
         if (k % 40 == 39)
@@ -88,7 +86,7 @@ TEST_F (DisplayConcurrencyTest, AudioAutomationAndStateLoadsAgainstTheDisplay)
             openDisplay();
         }
 
-        pumpMessages (5);
+        drainMessages();
     }
 
     running = false;
@@ -98,7 +96,7 @@ TEST_F (DisplayConcurrencyTest, AudioAutomationAndStateLoadsAgainstTheDisplay)
 
     // Once everything has settled the display shows what the engine holds.
     processor->setStateInformation (savedState.getData(), (int) savedState.getSize());
-    pumpMessages (60);
+    pumpAndSettle (state());
     tick();
     for (int b = 0; b < 6; ++b)
     {

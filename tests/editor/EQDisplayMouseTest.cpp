@@ -32,10 +32,8 @@ TEST_F (MouseTest, DoubleClickCreatesAPeakAtTheClick)
     EXPECT_FALSE (e.bandInUse[3].load());
 
     // A click on the new handle selects it; a single click on empty space hides the panel.
-    eventTime += 1000;
     click ({ 500.0f, 200.0f });
     EXPECT_EQ (display->selectedBand, 2);
-    eventTime += 1000;
     click ({ 800.0f, 500.0f });
     EXPECT_EQ (display->selectedBand, -1);
     EXPECT_FALSE (display->bands[2]->panel.isVisible());
@@ -60,10 +58,9 @@ TEST_F (MouseTest, ARecreatedBandRunsAtTheGainItShows)
     doubleClick ({ 500.0f, 200.0f });
     ASSERT_NEAR (engine().bandGain[0].load(), 9.52f, 0.01f);
     display->deleteBand (0);
-    pumpMessages (30);
+    pumpAndSettle (state());
     EXPECT_EQ (engine().bandGain[0].load(), 0.0f);
 
-    eventTime += 1000;
     doubleClick ({ 500.0f, 200.0f });
     EXPECT_TRUE (engine().bandInUse[0].load());
     EXPECT_NEAR (engine().bandGain[0].load(), 9.52f, 0.01f);
@@ -150,7 +147,7 @@ TEST_F (MouseTest, DeletingABandReturnsItToAFreshPeak)
     processor->addListener (&host);
 
     display->deleteBand (0);
-    pumpMessages (30);
+    pumpAndSettle (state());
     processor->removeListener (&host);
 
     EXPECT_EQ (param (ids (0).typeID).getDenormalisedValue(), 3.0f);
@@ -180,7 +177,7 @@ TEST_F (MouseTest, HandlesFollowHostAutomationAndStateLoads)
         gain.setValue (0.25f);
     });
     host.join();
-    pumpMessages (40);
+    pumpAndSettle (state());
     tick();
 
     EXPECT_NEAR (handleCentre (2).x, 0.7f * 1201.0f, 0.01f);
@@ -190,11 +187,11 @@ TEST_F (MouseTest, HandlesFollowHostAutomationAndStateLoads)
     EXPECT_NEAR (curve[peakPoint], -9.0f, 0.1f);
 
     std::thread ([&] { param (ids (2).typeID).setValue (param (ids (2).typeID).convertTo0to1 (1.0f)); }).join();
-    pumpMessages (40);
+    pumpAndSettle (state());
     EXPECT_FLOAT_EQ (handleCentre (2).y, 346.0f);
 
     std::thread ([&] { param (ids (2).enabledID).setValue (0.0f); }).join();
-    pumpMessages (40);
+    pumpAndSettle (state());
     tick();
     display->createComponentSnapshot (display->getLocalBounds());
     EXPECT_FALSE (display->bands[2]->enabled);
@@ -209,7 +206,7 @@ TEST_F (MouseTest, HandlesFollowHostAutomationAndStateLoads)
     drag (handleCentre (0), handleCentre (0) + juce::Point<float> (120.0f, 60.0f));
     set (ids (1).gainID, 0.9f);
     std::thread ([&] { processor->setStateInformation (saved.getData(), (int) saved.getSize()); }).join();
-    pumpMessages (60);
+    pumpAndSettle (state());
 
     for (int b = 0; b < 3; ++b)
     {
@@ -233,17 +230,18 @@ TEST_F (MouseTest, ClosingAndReopeningWhileAutomationRuns)
             }
     });
 
+    // The display's updates run between openings, as on a message thread that never waits.
     for (int k = 0; k < 10; ++k)
     {
-        pumpMessages (15);
+        pumpTimerTicks (ParameterUpdatePoller::intervalMs, 2, "the parameter poller");
         closeDisplay();
-        pumpMessages (5);
+        drainMessages();
         openDisplay();
     }
 
     running = false;
     host.join();
-    pumpMessages (30);
+    pumpAndSettle (state());
     tick();
     for (int b = 0; b < 4; ++b)
         EXPECT_NEAR (handleCentre (b).y, display->gainToY (engine().bandGain[(size_t) b].load()), 0.01f);
@@ -267,7 +265,7 @@ TEST_F (KnobTest, TurningTheBandsKnobsMovesItsHandleAtOnce)
     panel.frequencyKnob.setValue (0.6, juce::sendNotificationSync);
     EXPECT_NEAR (handleCentre (0).x, 0.6f * 1201.0f, 0.01f);
 
-    pumpMessages (30);
+    pumpAndSettle (state());
     EXPECT_NEAR (engine().bandGain[0].load(), -9.0f, 1e-4f);
     EXPECT_NEAR (param (ids (0).frequencyID).getDenormalisedValue(), 0.6f, 1e-6f);
     EXPECT_NEAR (handleCentre (0).y, display->gainToY (-9.0f), 0.5f);

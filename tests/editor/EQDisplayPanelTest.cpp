@@ -33,13 +33,10 @@ protected:
     EQBandInfoComponent& panel() { return display->bands[0]->panel; }
     const BandSettings& settings() { return engine().getBandSettings (0); }
 
-    void clickOn (juce::Component& target, juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier)
+    void clickOn (juce::Component& target, int flags = PeerMouse::left)
     {
-        eventTime += 1000;
-        const auto at = display->getLocalPoint (&target, target.getLocalBounds().getCentre()).toFloat();
-        mouse (at, mods);
-        mouse (at, mods.withoutMouseButtons());
-        pumpMessages (10);
+        mouse.click (target, flags);
+        drainMessages();
     }
 
     /** Clicks into the field and replaces its text by typing. */
@@ -70,7 +67,7 @@ TEST_F (BoundPanelTest, TextFieldsSetTheEngineAndTheirParametersFollow)
     typeWithoutReturn (panel().qField, "0.1");
     panel().qField.onReturnKey();
     EXPECT_NEAR (settings().q.load(), 0.1, 1.0e-6);
-    pumpAndSettle (state(), 30);
+    pumpAndSettle (state());
     EXPECT_NEAR (settings().q.load(), 0.2, 1.0e-6);
     EXPECT_NEAR (param (ids (0).qID).getDenormalisedValue(), 0.2f, 1.0e-6f);
     EXPECT_EQ (panel().qField.getText(), "0.200");
@@ -109,18 +106,18 @@ TEST_F (BoundPanelTest, TextFieldsSetTheEngineAndTheirParametersFollow)
         SCOPED_TRACE (c.field->getName() + " \"" + c.text + "\"");
         typeInto (*c.field, c.text);
         EXPECT_NEAR (c.engineValue(), c.expected, std::abs (c.expected) * 1.0e-3 + 1.0e-4); // at once
-        pumpAndSettle (state(), 30);
+        pumpAndSettle (state());
         EXPECT_NEAR (c.engineValue(), c.expected, std::abs (c.expected) * 1.0e-3 + 1.0e-4); // the parameter agrees
         EXPECT_NEAR (param (*c.parameterID).getDenormalisedValue(), c.knobValue, 1.0e-4f);
     }
 
     // The threshold knob sits at 0 for -60 dB, the frequency handle where the field put the band.
     typeInto (panel().thresholdField, "-70");
-    pumpAndSettle (state(), 30);
+    pumpAndSettle (state());
     EXPECT_EQ (panel().thresholdKnob.getValue(), 0.0);
     EXPECT_EQ (panel().thresholdField.getText(), "-60.00");
     typeInto (panel().thresholdField, "0");
-    pumpAndSettle (state(), 30);
+    pumpAndSettle (state());
     EXPECT_EQ (panel().thresholdField.getText(), "0.00");
     EXPECT_NEAR (handleCentre (0).x, display->frequencyToX (20.0), 1.0f);
 }
@@ -163,7 +160,7 @@ TEST_F (BoundPanelTest, EachTypeShowsItsOwnControls)
     EXPECT_EQ (param (ids (0).expandID).getValue(), 0.0f);
     set (ids (0).typeID, 3.0f);
     clickOn (panel().expandButton);
-    pumpAndSettle (state(), 30);
+    pumpAndSettle (state());
     EXPECT_EQ (param (ids (0).expandID).getValue(), 1.0f);
     EXPECT_TRUE (engine().bandExpand[0].load());
 }
@@ -172,23 +169,21 @@ TEST_F (BoundPanelTest, TheCrossDeletesTheBandOnALeftClickOnly)
 {
     set (ids (0).steepnessID, 6.0f);
     set (ids (0).gainID, 0.9f);
-    for (int k = 0; k < 10; ++k)
-    {
-        process (8, k);
-        pumpMessages (20);
-    }
+    // Audio runs until the panel's meter has shown it.
+    int seed = 0;
+    pumpUntil ([&] { process (8, seed++); return panel().meter.positionLeft > 0.0f; }, "the band's meter to rise");
     ASSERT_GT (panel().meter.positionLeft, 0.0f);
 
-    clickOn (panel().deleteButton, juce::ModifierKeys::rightButtonModifier);
-    clickOn (panel().deleteButton, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::ctrlModifier));
-    pumpAndSettle (state(), 30);
+    clickOn (panel().deleteButton, PeerMouse::right);
+    clickOn (panel().deleteButton, PeerMouse::left | juce::ModifierKeys::ctrlModifier);
+    pumpAndSettle (state());
     EXPECT_TRUE (engine().bandInUse[0].load());
     EXPECT_TRUE (panel().isVisible());
 
     HostTold host;
     processor->addListener (&host);
     clickOn (panel().deleteButton);
-    pumpAndSettle (state(), 30);
+    pumpAndSettle (state());
     processor->removeListener (&host);
 
     EXPECT_FALSE (engine().bandInUse[0].load());
@@ -215,7 +210,8 @@ TEST_F (BoundPanelTest, PicturesOfAPeakAndACutPanel)
     // The panel's controls as inside the editor, which gives its content the product's look.
     panel().setLookAndFeel (state().lookAndFeel.get());
     process (40);
-    pumpMessages (60);
+    pumpUntil ([this] { return panel().meter.positionLeft > 0.0f; }, "the band's meter to show the audio");
+    pumpAndSettle (state());
     tick();
     writeSnapshot (*display, "display-panel-peak");
 
@@ -241,17 +237,11 @@ TEST_F (BypassButtonTest, ClickTogglesTheParameterAndFollowsTheHost)
     HostTold host;
     processor->addListener (&host);
 
-    juce::int64 time = juce::Time::currentTimeMillis();
+    ASSERT_EQ (button.getPeer(), e.getPeer());
     const auto clickButton = [&]
     {
-        const auto at = e.getLocalPoint (&button, button.getLocalBounds().getCentre().toFloat());
-        for (auto mods : { juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), juce::ModifierKeys() })
-        {
-            juce::ModifierKeys::currentModifiers = mods;
-            e.getPeer()->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, mods,
-                                           juce::MouseInputSource::defaultPressure, 0.0f, time += 1000);
-        }
-        pumpAndSettle (processor->pluginState, 30);
+        mouse.click (button);
+        pumpAndSettle (processor->pluginState);
     };
 
     clickButton();
@@ -271,10 +261,10 @@ TEST_F (BypassButtonTest, ClickTogglesTheParameterAndFollowsTheHost)
 
     // The host's bypass moves the button.
     bypass->setValueNotifyingHost (1.0f);
-    pumpAndSettle (processor->pluginState, 30);
+    pumpAndSettle (processor->pluginState);
     EXPECT_TRUE (button.getToggleState());
     bypass->setValueNotifyingHost (0.0f);
-    pumpAndSettle (processor->pluginState, 30);
+    pumpAndSettle (processor->pluginState);
     EXPECT_FALSE (button.getToggleState());
 }
 } // namespace orvane::test

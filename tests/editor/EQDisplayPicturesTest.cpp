@@ -38,7 +38,8 @@ protected:
         for (int k = 0; k < 40; ++k)
         {
             process (4, 100 + 8 * k);
-            pumpMessages (10);
+            // The analyser thread takes each block while the message thread's timers run.
+            pumpTimerTicks (ParameterUpdatePoller::intervalMs, 1, "the parameter poller");
         }
         tick();
     }

@@ -4,6 +4,7 @@
 #include "MessagePump.h"
 #include "OrvaneEqAudioProcessor.h"
 #include "OrvaneEqAudioProcessorEditor.h"
+#include "PeerMouse.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +27,7 @@ protected:
     void TearDown() override
     {
         closeEditor();
-        pumpMessages (30);
+        drainMessages();
         processor.reset();
         folder().deleteRecursively();
     }
@@ -46,7 +47,8 @@ protected:
         e.setTopLeftPosition (40, 40);
         e.addToDesktop (0);
         e.setVisible (true);
-        pumpMessages (50);
+        pumpUntil ([&e] { return e.getPeer() != nullptr && e.isShowing(); }, "the editor's window to show");
+        pumpAndSettle (processor->pluginState);
         return e;
     }
 
@@ -75,6 +77,7 @@ protected:
     std::unique_ptr<OrvaneEqAudioProcessor> processor;
     std::unique_ptr<OrvaneEqAudioProcessorEditor> editor;
     juce::File productFolder;
+    PeerMouse mouse;
 };
 
 /** Writes a PNG of a component to build/editor-pictures/ for a person to look at. */

@@ -1,5 +1,4 @@
 #include "EditorFixture.h"
-#include "EditorMouse.h"
 
 #include <atomic>
 #include <thread>
@@ -92,7 +91,10 @@ TEST_F (EditorLifetimeConcurrency, OpenedAndClosedUnderLoadNothingOfItRunsAfterw
         for (int round = 0; round < 50; ++round)
         {
             const bool inWindow = round % 5 == 0;
-            auto& e = inWindow ? openEditorWindow() : openEditor();
+            if (inWindow)
+                openEditorWindow();
+            else
+                openEditor();
             auto& eq = panel();
 
             // Asynchronous work queued and left pending as the editor goes: the scheme box's and
@@ -102,23 +104,22 @@ TEST_F (EditorLifetimeConcurrency, OpenedAndClosedUnderLoadNothingOfItRunsAfterw
             lateAnswers.push_back (eq.makeSaveCompletion());
 
             if (inWindow)
-            {
-                EditorMouse mouse (e);
                 mouse.click (eq.schemeComboBox);
-            }
 
-            pumpMessages (round % 2 == 0 ? 15 : 0);
+            // Every other editor lives through a few ticks of its timers; the rest close at once.
+            if (round % 2 == 0)
+                pumpTimerTicks (orvane::ParameterUpdatePoller::intervalMs, 2, "the parameter poller");
             closeEditor();
         }
 
-        pumpMessages (50);
+        pumpTimerTicks (orvane::ParameterUpdatePoller::intervalMs, 5, "the parameter poller");
     }
 
     // Answers that come after the editor closed reach nothing of it.
     for (auto& answer : lateAnswers)
         answer ("After");
     processor->pluginState.handleSaveDialogResult ({}, lateAnswers.front());
-    pumpMessages (30);
+    pumpAndSettle (processor->pluginState);
 
     EXPECT_FALSE (processor->analyser.isThreadRunning());
     EXPECT_EQ (juce::PopupMenu::dismissAllActiveMenus(), false);

@@ -32,7 +32,7 @@ protected:
         processor->editorWidth = width;
         processor->editorHeight = width == 1202 ? 722 : 361;
         auto& e = openEditorWindow();
-        pumpMessages (150);
+        pumpTimerTicks (EQDisplay::refreshIntervalMs, 3, "the display");
         ASSERT_EQ (e.getWidth(), width);
 
         const auto file = writeSnapshot (e, juce::String ("editor-") + juce::String (width) + "-" + scheme);
@@ -55,7 +55,7 @@ TEST_F (EditorPictures, HalfAndFullSizeInEachScheme)
 {
     installShippedSchemes();
     useSomeBands();
-    pumpMessages (40);
+    pumpAndSettle (processor->pluginState);
 
     for (const auto* scheme : { "Dynamic", "Dark", "NoScheme" })
     {

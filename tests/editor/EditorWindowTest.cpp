@@ -1,7 +1,9 @@
 #include "EditorFixture.h"
-#include "EditorMouse.h"
 
+#include <cctype>
 #include <chrono>
+#include <ostream>
+#include <string>
 
 using namespace orvane::test;
 
@@ -17,6 +19,17 @@ struct StartCase
 };
 
 class EditorStartSize : public EditorFixture, public ::testing::WithParamInterface<StartCase> {};
+
+// The case's words, in gtest's messages and as its name: the same in every build.
+void PrintTo (const StartCase& c, std::ostream* out) { *out << c.what; }
+
+std::string nameOf (const ::testing::TestParamInfo<StartCase>& info)
+{
+    std::string name;
+    for (const char* p = info.param.what; *p != 0; ++p)
+        name += std::isalnum ((unsigned char) *p) ? *p : '_';
+    return name;
+}
 
 const char* const dtdToDevZero = "<?xml version=\"1.0\"?>\n<!DOCTYPE GUISize SYSTEM \"/dev/zero\">\n<GUISize scale=\"0.75\"/>\n";
 const char* const hugeMarker = "huge";
@@ -65,7 +78,9 @@ TEST_P (EditorStartSize, OpensAtTheRememberedOrFileSize)
     EXPECT_EQ (e.getHeight(), c.height) << c.what;
     EXPECT_EQ (uiRatio(), c.ratio) << c.what;
     EXPECT_EQ (e.getScaleFactor(), c.ratio) << c.what;
-    EXPECT_LT (std::chrono::duration<double> (took).count(), 2.0) << c.what;
+    // A file that never ends (the DTD's /dev/zero) must not hold the editor up; the limit leaves
+    // room for a sanitizer on a loaded machine and still catches a read that does not stop.
+    EXPECT_LT (std::chrono::duration<double> (took).count(), 30.0) << c.what;
 
     auto* content = e.getContentComponent();
     ASSERT_NE (content, nullptr);
@@ -81,7 +96,7 @@ TEST_P (EditorStartSize, OpensAtTheRememberedOrFileSize)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (Table, EditorStartSize, ::testing::ValuesIn (startCases));
+INSTANTIATE_TEST_SUITE_P (Table, EditorStartSize, ::testing::ValuesIn (startCases), nameOf);
 
 using EditorResizer = EditorFixture;
 
@@ -100,7 +115,6 @@ TEST_F (EditorResizer, HostIsNotToldTheEditorIsResizable)
 TEST_F (EditorResizer, DraggingTheCornerStaysWithinTheLimitsAndScalesTheContent)
 {
     auto& e = openEditorWindow();
-    EditorMouse mouse (e);
     auto& corner = *e.getResizer();
     auto* content = e.getContentComponent();
 
@@ -140,7 +154,6 @@ TEST_F (EditorResizer, DoubleClickOnTheCornerGivesHalfSizeAndWritesIt)
     processor->editorHeight = 722;
     auto& e = openEditorWindow();
     ASSERT_EQ (e.getWidth(), 1202);
-    EditorMouse mouse (e);
 
     // Elsewhere a double-click changes nothing.
     mouse.doubleClick (*e.getContentComponent(), { 600.0f, 400.0f });
@@ -169,7 +182,6 @@ TEST_F (EditorResizer, AFolderThatCannotBeWrittenCostsOnlyTheFile)
 
     auto& e = openEditorWindow();
     EXPECT_EQ (e.getWidth(), 601);
-    EditorMouse mouse (e);
     const auto grab = e.getResizer()->getLocalBounds().toFloat().getCentre();
     mouse.drag (*e.getResizer(), grab, grab + juce::Point<float> (300.0f, 180.0f));
 

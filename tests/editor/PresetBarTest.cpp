@@ -47,7 +47,7 @@ protected:
     {
         processor->pluginState.refreshPresetList();
         openEditor();
-        pumpMessages (40);
+        pumpAndSettle (processor->pluginState);
     }
 
     juce::StringArray listedNames (juce::Array<int>* ids = nullptr, juce::String* ticked = nullptr) const
@@ -68,7 +68,7 @@ protected:
     void choose (int itemId)
     {
         panel().presetComboBox.setSelectedId (itemId);
-        pumpMessages (40);
+        pumpAndSettle (processor->pluginState);
     }
 
     LoadCounter counter;
@@ -195,7 +195,7 @@ TEST_F (PresetBar, AfterTheSaveDialogTheNameShowsAndNothingLoads)
     {
         SCOPED_TRACE (a.what);
         state.handleSaveDialogResult (a.chosen, eq.makeSaveCompletion());
-        pumpMessages (60);
+        pumpAndSettle (processor->pluginState);
 
         EXPECT_EQ (counter.loads, 0);
         EXPECT_FLOAT_EQ (firstParameter().getValue(), 0.42f);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -88,6 +90,12 @@ struct CurveCase
     float thresholdDb, ratio;
     double levelDb, expectedDb;
 };
+
+// Printed in full: gtest and ctest name each case by it, the same in every build.
+std::ostream& operator<< (std::ostream& os, const CurveCase& c)
+{
+    return os << "threshold " << c.thresholdDb << " dB, ratio " << c.ratio << ", level " << c.levelDb << " dB";
+}
 
 class CompressorCurve : public testing::TestWithParam<CurveCase>
 {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cmath>
 #include <vector>
 
@@ -33,6 +35,12 @@ struct SweepCase
     double sampleRate;
     double q;
 };
+
+// Printed in full: gtest and ctest name each case by it, the same in every build.
+std::ostream& operator<< (std::ostream& os, const SweepCase& c)
+{
+    return os << "type " << c.type << ", " << c.sampleRate << " Hz, q " << c.q;
+}
 
 class DynamicGainSweep : public testing::TestWithParam<SweepCase> {};
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cmath>
 #include <limits>
 #include <string>
@@ -73,6 +75,9 @@ struct GainCase
     double frequency, q, gainDb;
     double probe; // where the gain is reached: the centre, or the shelf's plateau
 };
+
+// Printed in full: gtest and ctest name each case by it, the same in every build.
+std::ostream& operator<< (std::ostream& os, const GainCase& c) { return os << c.name; }
 
 class EQBandFilterGain : public testing::TestWithParam<GainCase>
 {
@@ -146,6 +151,9 @@ struct SteepnessItem
     const char* label;
     int value; // 1-based value of the steepness list
 };
+
+// Printed in full: gtest and ctest name each case by it, the same in every build.
+std::ostream& operator<< (std::ostream& os, const SteepnessItem& c) { return os << c.label; }
 
 class EQBandFilterSteepness : public testing::TestWithParam<SteepnessItem>
 {
@@ -387,6 +395,12 @@ struct ResponseCase
     double frequency, q, gainDb;
     int sections;
 };
+
+// Printed in full: gtest and ctest name each case by it, the same in every build.
+std::ostream& operator<< (std::ostream& os, const ResponseCase& c)
+{
+    return os << "type " << c.type << ", " << c.frequency << " Hz, q " << c.q << ", " << c.gainDb << " dB, " << c.sections << " sections";
+}
 
 class EQBandFilterResponse : public testing::TestWithParam<ResponseCase>
 {

@@ -1,3 +1,4 @@
+#include "MessagePump.h"
 #include "MultiEQ.h"
 #include "OrvaneEqAudioProcessor.h"
 #include "Signals.h"
@@ -81,6 +82,8 @@ TEST (EngineConcurrency, AutomationFromTwoThreadsWhileAudioRuns)
 
     first.join();
     second.join();
+    // However the threads were scheduled, the audio thread has run alongside the automation.
+    orvane::test::pumpUntil ([&] { return blocks.load() > 0; }, "the audio thread's first block");
     running = false;
     audio.join();
 

@@ -45,7 +45,7 @@ TEST (BindingConcurrency, HostAutomatesBoundParametersWhileTheUserDragsClicksAnd
     bench.state.attachSlider (ids[1], &secondKnob);
     bench.state.attachComboBox (ids[2], &typeBox);
     bench.state.attachButton (ids[3], &bypassButton);
-    pumpMessages (30);
+    bench.settle();
 
     std::vector<RynAudioParameter*> automated;
     for (auto& id : ids)
@@ -74,25 +74,27 @@ TEST (BindingConcurrency, HostAutomatesBoundParametersWhileTheUserDragsClicksAnd
     std::mt19937 random (3);
     for (int round = 0; round < 40; ++round)
     {
-        bench.mouse.drag (knob, centre, { 0.0f, round % 2 == 0 ? -5.0f : 5.0f }, 4);
-        pumpMessages (5);
+        // The poller ticks between the gestures, as it would between a user's, however slow the machine.
+        bench.mouse.drag (knob, centre, centre + juce::Point<float> (0.0f, round % 2 == 0 ? -20.0f : 20.0f), 4);
+        pumpTimerTicks (ParameterUpdatePoller::intervalMs, 1, "the parameter poller");
         bench.mouse.wheel (secondKnob, centre, round % 2 == 0 ? 0.2f : -0.2f);
         typeBox.setSelectedId (1 + (int) (random() % 5));
-        pumpMessages (5);
+        pumpTimerTicks (ParameterUpdatePoller::intervalMs, 1, "the parameter poller");
         bench.mouse.click (bypassButton, { 30.0f, 12.0f });
-        pumpMessages (5);
+        pumpTimerTicks (ParameterUpdatePoller::intervalMs, 1, "the parameter poller");
     }
+    pumpUntil ([&] { return hostChanges.load() > 40; }, "the hosts to automate more than 40 times");
 
     // The editor closes in the middle of a drag while the host keeps automating.
-    bench.mouse.down (knob, centre);
+    bench.mouse.press (knob, centre);
     bench.mouse.dragTo (knob, centre + juce::Point<float> (0.0f, -5.0f));
     bench.state.detachAllControls();
-    bench.mouse.up (knob, centre);
+    bench.mouse.release (knob, centre);
 
     stop = true;
     host.join();
     secondHost.join();
-    pumpMessages (30);
+    bench.settle();
 
     EXPECT_GT (hostChanges.load(), 40);
     for (auto& id : ids)

@@ -52,7 +52,7 @@ TEST (DetachableTimerConcurrency, StopOnAHostThreadWaitsForTheRunningTickAndNoTi
     // The tick that was running had ended when stopTimer returned, and the ticker freed after it
     // gets no further tick.
     EXPECT_EQ (ticksWhenStopped.load(), 1);
-    orvane::test::pumpMessages (30);
+    orvane::test::pumpTimerTicks (1, 5, "the freed ticker");
 }
 
 struct CountingTicker : orvane::DetachableTimer
@@ -69,12 +69,12 @@ TEST (DetachableTimerConcurrency, TicksOnTheMessageThreadUntilStopped)
     EXPECT_TRUE (ticker.isTimerRunning());
     EXPECT_EQ (ticker.getTimerInterval(), 10);
 
-    orvane::test::pumpMessages (200);
+    orvane::test::pumpUntil ([&] { return ticker.ticks >= 5; }, "five ticks");
     EXPECT_GE (ticker.ticks, 5);
 
     ticker.stopTimer();
     const int atStop = ticker.ticks;
-    orvane::test::pumpMessages (60);
+    orvane::test::pumpTimerTicks (ticker.getTimerInterval(), 6, "the stopped ticker");
     EXPECT_EQ (ticker.ticks, atStop);
 }
 } // namespace

@@ -87,7 +87,7 @@ TEST_F (KnobBinding, EachDragIsOneGestureWithAValuePerStep)
         bench.host.clear();
         listened.log.clear();
 
-        bench.mouse.drag (knob, knobCentre, dragUp, steps);
+        bench.mouse.drag (knob, knobCentre, knobCentre + dragUp * (float) steps, steps);
 
         EXPECT_EQ (bench.host.kinds (index), "B" + std::string ((size_t) steps, 'V') + "E");
         EXPECT_EQ (bench.host.kinds(), bench.host.kinds (index)); // no other parameter hears anything
@@ -115,22 +115,22 @@ TEST_F (KnobBinding, EachWheelStepIsOneGesture)
 TEST_F (KnobBinding, NoGestureSwitchLeavesOutTheGestureButNotTheValues)
 {
     q.noGesture = true;
-    bench.mouse.drag (knob, knobCentre, dragUp, 3);
+    bench.mouse.drag (knob, knobCentre, knobCentre + dragUp * 3.0f, 3);
     EXPECT_EQ (bench.host.kinds (index), "VVV");
 
     // Switched on or off in the middle of a drag, the gesture still closes exactly when it opened.
     bench.host.clear();
-    bench.mouse.down (knob, knobCentre);
+    bench.mouse.press (knob, knobCentre);
     bench.mouse.dragTo (knob, knobCentre + dragUp);
     q.noGesture = false;
-    bench.mouse.up (knob, knobCentre + dragUp);
+    bench.mouse.release (knob, knobCentre + dragUp);
     EXPECT_EQ (bench.host.kinds (index), "V");
 
     bench.host.clear();
-    bench.mouse.down (knob, knobCentre);
+    bench.mouse.press (knob, knobCentre);
     bench.mouse.dragTo (knob, knobCentre + dragUp);
     q.noGesture = true;
-    bench.mouse.up (knob, knobCentre + dragUp);
+    bench.mouse.release (knob, knobCentre + dragUp);
     q.noGesture = false;
     EXPECT_EQ (bench.host.kinds (index), "BVE");
 }
@@ -160,7 +160,7 @@ TEST_F (KnobBinding, HostValueFromAnotherThreadReachesTheKnobWithoutEcho)
 TEST_F (KnobBinding, KnobMovedBeforeAHostChangeReachedItIsPutBack)
 {
     setFromHostThread (q, 0.75f);
-    bench.mouse.drag (knob, knobCentre, dragUp, 1);
+    bench.mouse.drag (knob, knobCentre, knobCentre + dragUp * 1.0f, 1);
 
     EXPECT_FLOAT_EQ (q.getValue(), 0.75f);
     EXPECT_EQ (bench.host.kinds (index), "BE");
@@ -172,13 +172,13 @@ TEST_F (KnobBinding, KnobMovedBeforeAHostChangeReachedItIsPutBack)
 
 TEST_F (KnobBinding, HostChangeMidDragKeepsTheGestureBalanced)
 {
-    bench.mouse.down (knob, knobCentre);
+    bench.mouse.press (knob, knobCentre);
     bench.mouse.dragTo (knob, knobCentre + dragUp);
     bench.mouse.dragTo (knob, knobCentre + dragUp * 2.0f);
     setFromHostThread (q, 0.1f);
     bench.mouse.dragTo (knob, knobCentre + dragUp * 3.0f); // dropped: the host's value is pending
     bench.mouse.dragTo (knob, knobCentre + dragUp * 4.0f);
-    bench.mouse.up (knob, knobCentre + dragUp * 4.0f);
+    bench.mouse.release (knob, knobCentre + dragUp * 4.0f);
 
     EXPECT_EQ (bench.host.kinds (index), "BVVVE");
     EXPECT_EQ (bench.host.count ('B'), 1);
@@ -188,7 +188,7 @@ TEST_F (KnobBinding, HostChangeMidDragKeepsTheGestureBalanced)
 TEST_F (KnobBinding, HostChangeAtTheStartOfADragKeepsTheGestureBalanced)
 {
     setFromHostThread (q, 0.1f);
-    bench.mouse.drag (knob, knobCentre, dragUp, 3);
+    bench.mouse.drag (knob, knobCentre, knobCentre + dragUp * 3.0f, 3);
     EXPECT_EQ (bench.host.kinds (index), "BVVE");
 }
 
@@ -198,13 +198,13 @@ TEST_F (KnobBinding, EditorClosedMidDragEndsTheGesture)
     bench.place (*doomed, { 100, 0, 40, 40 });
     bench.state.attachSlider (qID, doomed.get());
 
-    bench.mouse.down (*doomed, knobCentre);
+    bench.mouse.press (*doomed, knobCentre);
     bench.mouse.dragTo (*doomed, knobCentre + dragUp);
     bench.state.detachAllControls();
     EXPECT_EQ (bench.host.kinds (index), "BVE");
 
     doomed.reset();
-    bench.mouse.up (bench.window, { 120.0f, 14.0f });
+    bench.mouse.release (bench.window, { 120.0f, 14.0f });
     bench.settle();
     EXPECT_EQ (bench.host.kinds (index), "BVE");
 }
@@ -527,8 +527,8 @@ TEST (Unbinding, DetachLeavesNoControlAndTheControlsMoveNothing)
     };
     const auto before = values();
 
-    bench.mouse.drag (*knob, knobCentre, dragUp, 3);
-    bench.mouse.drag (*second, knobCentre, dragUp, 3);
+    bench.mouse.drag (*knob, knobCentre, knobCentre + dragUp * 3.0f, 3);
+    bench.mouse.drag (*second, knobCentre, knobCentre + dragUp * 3.0f, 3);
     bench.mouse.click (*button, { 20.0f, 12.0f });
     box->setSelectedId (1);
     secondBox->setSelectedId (1);
@@ -602,7 +602,7 @@ TEST (FallbackBinding, AnUnknownIDMovesTheFallbackAndTheHostHearsNothing)
     auto& fallback = bench.state.getDummyParameter();
     EXPECT_EQ (fallback.getSlider(), &knob);
 
-    bench.mouse.drag (knob, knobCentre, dragUp, 3);
+    bench.mouse.drag (knob, knobCentre, knobCentre + dragUp * 3.0f, 3);
     EXPECT_GT (fallback.getValue(), 0.0f);
     EXPECT_EQ (bench.host.kinds(), "");
 

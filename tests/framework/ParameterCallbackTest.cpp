@@ -206,14 +206,13 @@ TEST (ParameterUpdates, AValueFromAHostThreadReachesListenersOnTheMessageThreadO
     EXPECT_TRUE (recorder.values.empty()) << "nothing runs on the host's thread but the value callbacks";
     EXPECT_TRUE (p->isUpdatePending());
 
-    // The poller's own timer delivers it: pump until it has (generously, for loaded machines).
-    for (int waited = 0; recorder.values.empty() && waited < 5000; waited += 10)
-        orvane::test::pumpMessages (10);
+    // The poller's own timer delivers it.
+    orvane::test::pumpUntil ([&] { return ! recorder.values.empty(); }, "the poller's update");
     EXPECT_EQ (recorder.values, (std::vector<float> { 0.5f })) << "one update for the whole burst, with the last value";
     EXPECT_EQ (recorder.onMessageThread, (std::vector<bool> { true }));
     EXPECT_FALSE (p->isUpdatePending());
 
-    orvane::test::pumpMessages (3 * ParameterUpdatePoller::intervalMs);
+    orvane::test::pumpTimerTicks (ParameterUpdatePoller::intervalMs, 3, "the parameter poller");
     EXPECT_EQ (recorder.values.size(), 1u) << "no update without a change";
     p->removeListener (&recorder);
 }

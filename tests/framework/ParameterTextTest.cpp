@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <memory>
 
 using namespace orvane;
@@ -75,6 +77,9 @@ struct ParseCase
     const char* text;
     float expectedNormalised;
 };
+
+// Printed in full: gtest and ctest name each case by it, the same in every build.
+std::ostream& operator<< (std::ostream& os, const ParseCase& c) { return os << c.kind << " '" << c.text << "'"; }
 
 class ParameterParse : public testing::TestWithParam<ParseCase> {};
 
@@ -150,6 +155,9 @@ struct MappingCase
     float normalised;
     float real;
 };
+
+// Printed in full: gtest and ctest name each case by it, the same in every build.
+std::ostream& operator<< (std::ostream& os, const MappingCase& c) { return os << c.kind << " at " << c.normalised; }
 
 class ParameterMapping : public testing::TestWithParam<MappingCase> {};
 

@@ -1,3 +1,4 @@
+#include "MessagePump.h"
 #include "SampleAudioCodec.h"
 #include "StateRecordText.h"
 #include "StateRecords.h"
@@ -566,8 +567,8 @@ TEST_F (StateRecordsTest, LibrarySampleTravelsInAFileBesideThePreset)
     EXPECT_EQ (target.sample.pendingFile, libraryFile.getFullPathName());
     EXPECT_EQ (events.events.joinIntoString (" "), "reload");
 
-    for (int i = 0; i < 500 && ! (target.sample.isReady() && ! target.sample.isLoading()); ++i)
-        juce::Thread::sleep (10);
+    orvane::test::pumpUntil ([&] { return target.sample.isReady() && ! target.sample.isLoading(); },
+                             "the library sample to load");
 
     ASSERT_TRUE (target.sample.isReady());
     ASSERT_TRUE (target.sample.hasAudio());

@@ -43,7 +43,8 @@ TEST_P (HostEditor, OpensAtHalfSizeOnAFreshHomeAndClosesWhileAudioRuns)
         ASSERT_NE (editor, nullptr);
         EXPECT_EQ (editor->getWidth(), 601);
         EXPECT_EQ (editor->getHeight(), 361);
-        orvane::test::pumpMessages (50);
+        // The editor lives through a few rounds of its timers while the audio runs.
+        orvane::test::pumpTimerTicks (10, 5, "the editor");
         // JUCE's hosting embeds the plug-in's window in an XEmbedComponent, which answers a late
         // ConfigureNotify with a callAsync holding its own raw pointer: a window deleted with that
         // call still queued has it run on freed memory. Delivering everything queued first leaves

@@ -14,7 +14,9 @@ bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
 
 namespace orvane::test
 {
-/** Delivers pending messages (async updates, timers) on the calling message thread for a while. */
+/** Delivers pending messages (async updates, timers) on the calling message thread for a while.
+    Only where the time itself is under test: anything else waits with pumpUntil, pumpAndSettle or
+    pumpTimerTicks, which hold however slowly a loaded machine runs. */
 inline void pumpMessages (int milliseconds = 20)
 {
     const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
@@ -56,17 +58,33 @@ bool pumpUntil (Condition&& condition, const std::string& whatItWaitsFor,
     return false;
 }
 
-/** Pumps for a while, then makes sure every parameter update of the state has run and what it
-    queued has been delivered, however late a loaded machine fires the timers. State is any type
-    with runPendingParameterUpdates(). */
+/** Makes sure every parameter update of the state has run and what it queued has been delivered,
+    however late a loaded machine fires the poller's timer. State is any type with
+    runPendingParameterUpdates(). What must be proved not to happen is checked after this. */
 template <typename State>
-void pumpAndSettle (State& state, int milliseconds = 20)
+void pumpAndSettle (State& state)
 {
-    pumpMessages (milliseconds);
     for (int round = 0; round < 3; ++round)
     {
-        state.runPendingParameterUpdates();
         drainMessages();
+        state.runPendingParameterUpdates();
     }
+    drainMessages();
+}
+
+/** Delivers messages until a timer of the given period, started now, has fired `ticks` times. JUCE
+    serves its timers in the order they fall due, so every timer of that period started before has
+    by then fired at least ticks - 1 times, however slowly the machine runs: the way to let a
+    component's own timer act (or prove that it did nothing) without guessing a time. */
+inline bool pumpTimerTicks (int intervalMilliseconds, int ticks, const std::string& whoseTimer)
+{
+    struct Probe : juce::Timer
+    {
+        void timerCallback() override { ++fired; }
+        int fired = 0;
+    } probe;
+    probe.startTimer (intervalMilliseconds);
+    return pumpUntil ([&] { return probe.fired >= ticks; },
+                      std::to_string (ticks) + " ticks of " + whoseTimer + "'s " + std::to_string (intervalMilliseconds) + " ms timer");
 }
 } // namespace orvane::test

@@ -4,6 +4,7 @@
 #include "ImageToggleButton.h"
 #include "Knob.h"
 #include "MessagePump.h"
+#include "ControlWindow.h"
 #include "PeerMouse.h"
 #include "RynComboBox.h"
 
@@ -14,7 +15,7 @@
 
 namespace
 {
-using orvane::test::pumpMessages;
+using orvane::test::drainMessages;
 
 enum class Mouse
 {
@@ -58,39 +59,40 @@ protected:
             lookAndFeel = std::make_unique<HaldenLookAndFeel>();
         else
             lookAndFeel = std::make_unique<orvane::orvaneDefaultLookAndFeel>();
-        mouse.host().setLookAndFeel (lookAndFeel.get());
+        window.host().setLookAndFeel (lookAndFeel.get());
     }
     ~ControlPicturesTest() override
     {
-        mouse.host().removeAllChildren();
-        mouse.host().setLookAndFeel (nullptr);
+        window.host().removeAllChildren();
+        window.host().setLookAndFeel (nullptr);
     }
 
     // Shows the control with a margin of window around it, in the mouse state asked for.
     juce::Image capture (juce::Component& control, juce::Rectangle<int> bounds, Mouse state,
                          const std::function<void()>& prepare = {})
     {
-        mouse.show (control, bounds);
+        window.show (control, bounds);
         if (prepare)
             prepare();
         if (state == Mouse::away)
-            mouse.leave();
+            mouse.leave (window.host());
         else
-            mouse.moveTo (mouse.centreOf (control));
+            mouse.move (window.host(), window.centreOf (control));
         if (state == Mouse::held)
-            mouse.press (mouse.centreOf (control));
-        pumpMessages (80);
+            mouse.press (window.host(), window.centreOf (control));
+        drainMessages();
 
-        auto look = mouse.host().createComponentSnapshot (bounds.expanded (4), true, (float) Sheet::scale);
+        auto look = window.host().createComponentSnapshot (bounds.expanded (4), true, (float) Sheet::scale);
         if (state == Mouse::held)
             mouse.release();
-        mouse.leave();
-        mouse.host().removeChildComponent (&control);
+        mouse.leave (window.host());
+        window.host().removeChildComponent (&control);
         return look;
     }
 
     std::unique_ptr<orvane::orvaneDefaultLookAndFeel> lookAndFeel;
-    orvane::test::PeerMouse mouse { 400, 200 };
+    orvane::test::ControlWindow window { 400, 200 };
+    orvane::test::PeerMouse mouse { true };
 };
 
 // A strip of frames drawn in code: a dial whose pointer turns with the frame.

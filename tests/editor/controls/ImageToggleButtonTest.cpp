@@ -1,6 +1,7 @@
 #include "orvaneDefaultLookAndFeel.h"
 #include "ImageToggleButton.h"
 #include "MessagePump.h"
+#include "ControlWindow.h"
 #include "PeerMouse.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +9,6 @@
 namespace
 {
 using orvane::ImageToggleButton;
-using orvane::test::pumpMessages;
 using Mods = juce::ModifierKeys;
 
 const auto leftButton = Mods (Mods::leftButtonModifier);
@@ -34,22 +34,23 @@ struct ClickCounter : juce::Button::Listener
 class ImageToggleButtonTest : public ::testing::Test
 {
 protected:
-    ImageToggleButtonTest() { mouse.host().setLookAndFeel (&lookAndFeel); }
+    ImageToggleButtonTest() { window.host().setLookAndFeel (&lookAndFeel); }
     ~ImageToggleButtonTest() override
     {
-        mouse.host().removeAllChildren();
-        mouse.host().setLookAndFeel (nullptr);
+        window.host().removeAllChildren();
+        window.host().setLookAndFeel (nullptr);
     }
 
     // The button as the window shows it, background included.
     juce::Image look (const juce::Component& button)
     {
-        return mouse.host().createComponentSnapshot (mouse.host().getLocalArea (button.getParentComponent(), button.getBounds()),
+        return window.host().createComponentSnapshot (window.host().getLocalArea (button.getParentComponent(), button.getBounds()),
                                                      true, 1.0f);
     }
 
     orvane::orvaneDefaultLookAndFeel lookAndFeel;
-    orvane::test::PeerMouse mouse;
+    orvane::test::ControlWindow window;
+    orvane::test::PeerMouse mouse { true };
 };
 
 TEST_F (ImageToggleButtonTest, ConstructionMatchesTheFrameworkDefaults)
@@ -71,7 +72,7 @@ TEST_F (ImageToggleButtonTest, APressTogglesAtMouseDownAndTheTextFollows)
 {
     ImageToggleButton button;
     button.setAutoOnOffText (true);
-    mouse.show (button, { 20, 20, 60, 24 });
+    window.show (button, { 20, 20, 60, 24 });
     ClickCounter counter;
     button.addListener (&counter);
 
@@ -83,7 +84,7 @@ TEST_F (ImageToggleButtonTest, APressTogglesAtMouseDownAndTheTextFollows)
 
     for (const auto& p : presses)
     {
-        mouse.press (mouse.centreOf (button));
+        mouse.press (window.host(), window.centreOf (button));
         EXPECT_EQ (button.getToggleState(), p.on);
         EXPECT_EQ (button.getButtonText(), p.text);
         EXPECT_TRUE (button.pressed);
@@ -120,17 +121,17 @@ TEST_F (ImageToggleButtonTest, APopupMenuClickDoesNothing)
         ImageToggleButton button;
         button.autoOnOffText = true;
         button.setToggleState (c.startsOn, juce::dontSendNotification);
-        mouse.show (button, { 20, 20, 60, 24 });
+        window.show (button, { 20, 20, 60, 24 });
         ClickCounter counter;
         button.addListener (&counter);
 
-        const auto centre = mouse.centreOf (button);
-        mouse.press (centre, c.mods);
+        const auto centre = window.centreOf (button);
+        mouse.press (window.host(), centre, c.mods.getRawFlags());
         EXPECT_FALSE (button.pressed);
-        mouse.dragTo (centre.translated (3, 1));
+        mouse.dragTo (window.host(), centre.translated (3, 1));
         EXPECT_NE (button.getState(), juce::Button::buttonDown);
         mouse.release();
-        mouse.doubleClick (centre, c.mods);
+        mouse.doubleClick (window.host(), centre, c.mods.getRawFlags());
 
         EXPECT_EQ (button.getToggleState(), c.startsOn);
         EXPECT_EQ (counter.clicks, 0);
@@ -168,20 +169,20 @@ TEST_F (ImageToggleButtonTest, TheImageFollowsStateHoverAndPress)
         button.setImages (solidImage (onColour), solidImage (offColour), c.overImage ? solidImage (overColour) : juce::Image());
         EXPECT_FALSE (button.useDefaultDrawing);
         button.setToggleState (c.startsOn, juce::dontSendNotification);
-        mouse.show (button, { 20, 20, 40, 40 });
+        window.show (button, { 20, 20, 40, 40 });
 
         if (c.pressOnce)
-            mouse.press (mouse.centreOf (button));
+            mouse.press (window.host(), window.centreOf (button));
         else if (c.mouseOver)
-            mouse.moveTo (mouse.centreOf (button));
+            mouse.move (window.host(), window.centreOf (button));
         else
-            mouse.leave();
+            mouse.leave (window.host());
 
         EXPECT_EQ (look (button).getPixelAt (20, 20).getARGB(), c.expected.getARGB());
 
         if (c.pressOnce)
             mouse.release();
-        mouse.leave();
+        mouse.leave (window.host());
     }
 }
 
@@ -201,10 +202,10 @@ TEST_F (ImageToggleButtonTest, OneImageForEveryStateIsTintedOnlyWhenOffUnderTheM
         ImageToggleButton button;
         button.setImages (white, white, white);
         button.setToggleState (c.on, juce::dontSendNotification);
-        mouse.show (button, { 20, 20, 40, 40 });
-        c.over ? mouse.moveTo (mouse.centreOf (button)) : mouse.leave();
+        window.show (button, { 20, 20, 40, 40 });
+        c.over ? mouse.move (window.host(), window.centreOf (button)) : mouse.leave (window.host());
         EXPECT_NEAR (look (button).getPixelAt (20, 20).getRed(), c.channel, 1) << "on " << c.on << " over " << c.over;
-        mouse.leave();
+        mouse.leave (window.host());
     }
 }
 
@@ -213,7 +214,7 @@ TEST_F (ImageToggleButtonTest, ImagesAreDrawnInsideTheirInsets)
     ImageToggleButton button;
     button.setImages (solidImage (onColour), solidImage (offColour), {});
     button.setImageInsets (5, 2);
-    mouse.show (button, { 20, 20, 40, 30 });
+    window.show (button, { 20, 20, 40, 30 });
     const auto image = look (button);
 
     EXPECT_EQ (image.getPixelAt (4, 15).getARGB(), background.getARGB());
@@ -250,7 +251,7 @@ TEST_F (ImageToggleButtonTest, OnlyADisabledImageButtonIsVeiled)
         if (c.images)
             button.setImages (solidImage (onColour), solidImage (offColour), {});
         button.setButtonText ({});
-        mouse.show (parent, { 10, 10, 100, 100 });
+        window.show (parent, { 10, 10, 100, 100 });
         parent.addAndMakeVisible (button);
         button.setBounds (10, 10, 60, 30);
         (c.parentDisabled ? static_cast<juce::Component&> (parent) : button).setEnabled (false);
@@ -287,12 +288,12 @@ TEST_F (ImageToggleButtonTest, ALookAndFeelButtonUnderTheMouseIsTintedWhateverIt
         ImageToggleButton button;
         button.setButtonText ({});
         button.setToggleState (c.on, juce::dontSendNotification);
-        mouse.show (button, { 20, 20, 80, 30 });
-        c.over ? mouse.moveTo (mouse.centreOf (button)) : mouse.leave();
+        window.show (button, { 20, 20, 80, 30 });
+        c.over ? mouse.move (window.host(), window.centreOf (button)) : mouse.leave (window.host());
         const auto pixel = look (button).getPixelAt (70, 15);
         // White darkened by 0.4 (0xb6) at alpha 0x1a over 0x2a2a30 gives 0x37.
         EXPECT_EQ (pixel.getRed(), c.tinted ? 0x37 : 0x2a) << "on " << c.on << " over " << c.over;
-        mouse.leave();
+        mouse.leave (window.host());
     }
 }
 } // namespace

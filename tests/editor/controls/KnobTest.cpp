@@ -1,6 +1,7 @@
 #include "orvaneDefaultLookAndFeel.h"
 #include "Knob.h"
 #include "MessagePump.h"
+#include "ControlWindow.h"
 #include "PeerMouse.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +11,12 @@
 namespace
 {
 using orvane::Knob;
-using orvane::test::pumpMessages;
+using orvane::test::drainMessages;
+using orvane::test::pumpTimerTicks;
+using orvane::test::pumpUntil;
+
+// The period of the knob's ring timer.
+constexpr int knobTimerMs = 50;
 using Mods = juce::ModifierKeys;
 
 const auto leftButton = Mods (Mods::leftButtonModifier);
@@ -40,15 +46,16 @@ struct PaintCountingKnob : Knob
 class KnobControlTest : public ::testing::Test
 {
 protected:
-    KnobControlTest() { mouse.host().setLookAndFeel (&lookAndFeel); }
+    KnobControlTest() { window.host().setLookAndFeel (&lookAndFeel); }
     ~KnobControlTest() override
     {
-        mouse.host().removeAllChildren();
-        mouse.host().setLookAndFeel (nullptr);
+        window.host().removeAllChildren();
+        window.host().setLookAndFeel (nullptr);
     }
 
     orvane::orvaneDefaultLookAndFeel lookAndFeel;
-    orvane::test::PeerMouse mouse;
+    orvane::test::ControlWindow window;
+    orvane::test::PeerMouse mouse { true };
 };
 
 TEST_F (KnobControlTest, ConstructionMatchesTheFrameworkDefaults)
@@ -102,18 +109,18 @@ TEST_F (KnobControlTest, OnlyAnUnlockedOrdinaryPressDragsTheKnob)
     {
         SCOPED_TRACE (c.name);
         Knob knob;
-        mouse.show (knob, { 20, 20, 60, 60 });
+        window.show (knob, { 20, 20, 60, 60 });
         knob.setValue (0.5, juce::dontSendNotification);
-        const auto centre = mouse.centreOf (knob);
+        const auto centre = window.centreOf (knob);
 
         if (c.leftDragFirst)
-            mouse.drag (centre, centre.translated (0, -25), 5);
+            mouse.drag (window.host(), centre, centre.translated (0, -25), 5);
 
         knob.mouseLocked = c.locked;
         DragCounter counter;
         knob.addListener (&counter);
-        mouse.drag (centre, centre.translated (0, -50), 5, c.mods);
-        pumpMessages (10);
+        mouse.drag (window.host(), centre, centre.translated (0, -50), 5, c.mods.getRawFlags());
+        drainMessages();
 
         EXPECT_NEAR (knob.getValue(), c.expected, 1.0e-9);
         EXPECT_EQ (counter.starts, c.gestures);
@@ -145,14 +152,14 @@ TEST_F (KnobControlTest, DoubleClickReturnsToItsValueOnlyForAnOrdinaryClick)
     {
         SCOPED_TRACE (c.name);
         Knob knob;
-        mouse.show (knob, { 20, 20, 60, 60 });
+        window.show (knob, { 20, 20, 60, 60 });
         knob.setDoubleClickReturnValue (true, 0.25);
         knob.setValue (0.5, juce::dontSendNotification);
 
         if (c.twoClicks)
-            mouse.doubleClick (mouse.centreOf (knob), c.mods);
+            mouse.doubleClick (window.host(), window.centreOf (knob), c.mods.getRawFlags());
         else
-            mouse.click (mouse.centreOf (knob), c.mods);
+            mouse.click (window.host(), window.centreOf (knob), c.mods.getRawFlags());
 
         EXPECT_DOUBLE_EQ (knob.getValue(), c.expected);
     }
@@ -181,13 +188,13 @@ TEST_F (KnobControlTest, ADisabledKnobIsVeiledByAHalfBlackEllipse)
         SCOPED_TRACE (c.name);
         juce::Component parent;
         Knob knob;
-        mouse.show (parent, { 10, 10, 100, 100 });
+        window.show (parent, { 10, 10, 100, 100 });
         parent.addAndMakeVisible (knob);
         knob.setBounds (10, 10, 60, 60);
         knob.setEnabled (c.knobEnabled);
         parent.setEnabled (c.parentEnabled);
 
-        const auto snapshot = mouse.host().createComponentSnapshot ({ 20, 20, 60, 60 }, true, 1.0f);
+        const auto snapshot = window.host().createComponentSnapshot ({ 20, 20, 60, 60 }, true, 1.0f);
         const auto centre = snapshot.getPixelAt (30, 30);
         const auto corner = snapshot.getPixelAt (1, 1);
 
@@ -254,15 +261,14 @@ TEST_F (KnobControlTest, TheModulationRingRunsFromTheValueByTheWatchedShareOfThe
     {
         SCOPED_TRACE (c.name);
         Knob knob;
-        mouse.show (knob, { 20, 20, 60, 60 });
+        window.show (knob, { 20, 20, 60, 60 });
         knob.setRange (c.minimum, c.maximum, 0.0001);
         knob.setValue (c.value, juce::dontSendNotification);
         knob.verticalOffset = c.verticalOffset;
         knob.setEnabled (c.enabled);
         auto watched = c.watched;
         knob.setModulationSource (&watched, c.normalised);
-        pumpMessages (120);
-        ASSERT_TRUE (knob.ringShown);
+        ASSERT_TRUE (pumpUntil ([&] { return knob.ringShown; }, "the knob's timer to draw the ring"));
 
         const auto rotary = knob.getRotaryParameters();
         const auto a0 = rotary.startAngleRadians + 0.2f;
@@ -302,30 +308,33 @@ TEST_F (KnobControlTest, AWatchedZeroDrawsNothingAndCostsNoRepaint)
     PaintCountingKnob knob;
     float watched = 0.0f;
     knob.setModulationSource (&watched);
-    mouse.show (knob, { 20, 20, 60, 60 });
-    pumpMessages (150);
+    window.show (knob, { 20, 20, 60, 60 });
+    ASSERT_TRUE (pumpUntil ([&] { return knob.paints > 0; }, "the knob's first paint"));
+    pumpTimerTicks (knobTimerMs, 3, "the knob");
+    drainMessages();
 
     const auto paintsBefore = knob.paints;
-    pumpMessages (300);
+    pumpTimerTicks (knobTimerMs, 6, "the knob");
+    drainMessages();
     EXPECT_EQ (knob.paints, paintsBefore);
     EXPECT_FALSE (knob.ringShown);
     EXPECT_TRUE (overlayIsEmpty (knob.overlay));
 
     watched = 0.3f;
-    pumpMessages (150);
+    pumpUntil ([&] { return knob.ringShown && knob.paints > paintsBefore; }, "the ring's first paint");
     EXPECT_GT (knob.paints, paintsBefore);
     EXPECT_TRUE (knob.ringShown);
     EXPECT_FALSE (overlayIsEmpty (knob.overlay));
 
     watched = 0.0f;
-    pumpMessages (150);
+    pumpUntil ([&] { return ! knob.ringShown; }, "the knob's timer to clear the ring");
     EXPECT_FALSE (knob.ringShown);
     EXPECT_TRUE (overlayIsEmpty (knob.overlay));
 
     // A hidden knob leaves its ring as it was.
     watched = 0.3f;
     knob.setVisible (false);
-    pumpMessages (150);
+    pumpTimerTicks (knobTimerMs, 3, "the knob");
     EXPECT_FALSE (knob.ringShown);
 }
 
@@ -369,7 +378,7 @@ TEST_F (KnobControlTest, AFilmstripShowsTheFrameOfTheValue)
     {
         SCOPED_TRACE (c.name);
         Knob knob;
-        mouse.show (knob, { 20, 20, 40, 40 });
+        window.show (knob, { 20, 20, 40, 40 });
         knob.setFilmstrip (makeFilmstrip (c.frames, c.vertical), c.frames, c.vertical, c.inset);
         EXPECT_FALSE (knob.useDefaultDrawing);
         knob.setValue (c.value, juce::dontSendNotification);
@@ -407,7 +416,7 @@ TEST_F (KnobControlTest, AKnobWithASpringReturnsToTheMiddleOfItsLengthAfterADrag
     {
         SCOPED_TRACE (c.name);
         Knob knob;
-        mouse.show (knob, { 20, 20, 60, 60 });
+        window.show (knob, { 20, 20, 60, 60 });
         knob.setRange (c.minimum, c.maximum, 0.0);
         knob.setSkewFactorFromMidPoint (c.skewMidpoint);
         knob.setValue (knob.proportionOfLengthToValue (0.5), juce::dontSendNotification);
@@ -415,10 +424,10 @@ TEST_F (KnobControlTest, AKnobWithASpringReturnsToTheMiddleOfItsLengthAfterADrag
 
         DragCounter counter;
         knob.addListener (&counter);
-        const auto centre = mouse.centreOf (knob);
-        mouse.drag (centre, centre.translated (0, -50), 5);
+        const auto centre = window.centreOf (knob);
+        mouse.drag (window.host(), centre, centre.translated (0, -50), 5);
         EXPECT_EQ (counter.values, 5); // the spring's own change is announced later
-        pumpMessages (20);
+        drainMessages(); // the spring's change was posted as a message
         EXPECT_EQ (counter.values, c.spring ? 6 : 5);
         knob.removeListener (&counter);
         EXPECT_NEAR (knob.getValue(), c.expected, 1.0e-9 * c.maximum);

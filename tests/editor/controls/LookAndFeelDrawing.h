@@ -7,7 +7,7 @@
 #include <functional>
 
 /** Drawing helpers for the look-and-feel tests: pictures made with the software renderer, read back
-    pixel by pixel, and the mouse moved through a real desktop peer. */
+    pixel by pixel. */
 namespace orvane::test
 {
 /** An ARGB picture, cleared to the background, drawn into by the given function. */
@@ -64,19 +64,6 @@ inline int countPixelsWhere (const juce::Image& image, const std::function<bool 
 inline juce::String hex (juce::Colour c)
 {
     return c.toDisplayString (true);
-}
-
-/** Moves the mouse to a point of a desktop component through its peer, as the windowing system would.
-    The pointer itself goes there too: JUCE asks the display where a mouse is when it tests hovering. */
-inline void moveMouseTo (juce::Component& onDesktop, juce::Point<float> localPosition)
-{
-    auto* peer = onDesktop.getPeer();
-    jassert (peer != nullptr);
-    juce::Desktop::setMousePosition (onDesktop.localPointToGlobal (localPosition).roundToInt());
-    peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, localPosition, juce::ModifierKeys(),
-                            juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                            juce::Time::currentTimeMillis());
-    pumpMessages (20);
 }
 
 /** Where pictures for a person go: editor-pictures beside the tests' working folder (the build folder). */

@@ -1,5 +1,6 @@
 #include "HaldenLookAndFeel.h"
 #include "LookAndFeelDrawing.h"
+#include "PeerMouse.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +31,7 @@ struct HoverWindow
         window.setBounds (40, 40, 200, 120);
         window.addToDesktop (juce::ComponentPeer::windowIsTemporary);
         window.setVisible (true);
-        pumpMessages (30);
+        pumpUntil ([this] { return window.isShowing(); }, "the hover window to show");
     }
 
     ~HoverWindow() { window.removeFromDesktop(); }
@@ -39,9 +40,11 @@ struct HoverWindow
     {
         control.setTopLeftPosition (10, 10);
         window.addAndMakeVisible (control);
-        moveMouseTo (window, control.getBounds().getCentre().toFloat());
+        mouse.move (window, control.getBounds().getCentre().toFloat());
+        drainMessages();
         auto picture = snapshotOver (control, background);
-        moveMouseTo (window, { 190.0f, 5.0f });
+        mouse.move (window, { 190.0f, 5.0f });
+        drainMessages();
         window.removeChildComponent (&control);
         return picture;
     }
@@ -51,6 +54,7 @@ struct HoverWindow
         void paint (juce::Graphics& g) override { g.fillAll (sheetBackground); }
     };
     Window window;
+    PeerMouse mouse { true };
 };
 
 template <typename ComponentType>

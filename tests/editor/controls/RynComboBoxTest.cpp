@@ -1,5 +1,6 @@
 #include "orvaneDefaultLookAndFeel.h"
 #include "MessagePump.h"
+#include "ControlWindow.h"
 #include "PeerMouse.h"
 #include "RynComboBox.h"
 
@@ -8,7 +9,8 @@
 namespace
 {
 using orvane::RynComboBox;
-using orvane::test::pumpMessages;
+using orvane::test::drainMessages;
+using orvane::test::pumpUntil;
 using Mods = juce::ModifierKeys;
 
 const auto leftButton = Mods (Mods::leftButtonModifier);
@@ -37,22 +39,23 @@ struct ComboFontLookAndFeel : orvane::orvaneDefaultLookAndFeel
 class RynComboBoxTest : public ::testing::Test
 {
 protected:
-    RynComboBoxTest() { mouse.host().setLookAndFeel (&lookAndFeel); }
+    RynComboBoxTest() { window.host().setLookAndFeel (&lookAndFeel); }
     ~RynComboBoxTest() override
     {
         juce::PopupMenu::dismissAllActiveMenus();
-        pumpMessages (20);
-        mouse.host().removeAllChildren();
-        mouse.host().setLookAndFeel (nullptr);
+        drainMessages();
+        window.host().removeAllChildren();
+        window.host().setLookAndFeel (nullptr);
     }
 
     juce::Image look (const juce::Component& box)
     {
-        return mouse.host().createComponentSnapshot (box.getBounds(), true, 1.0f);
+        return window.host().createComponentSnapshot (box.getBounds(), true, 1.0f);
     }
 
     ComboFontLookAndFeel lookAndFeel;
-    orvane::test::PeerMouse mouse;
+    orvane::test::ControlWindow window;
+    orvane::test::PeerMouse mouse { true };
 };
 
 TEST_F (RynComboBoxTest, ConstructionMatchesTheFrameworkDefaults)
@@ -107,7 +110,7 @@ TEST_F (RynComboBoxTest, ArrowsStepToTheNeighbouringItemAsynchronously)
         SCOPED_TRACE (c.name);
         RynComboBox box (true);
         addItems (box, { "one", "two", "three" });
-        mouse.show (box, { 20, 20, 150, 24 });
+        window.show (box, { 20, 20, 150, 24 });
         if (c.startId >= 0)
         {
             box.setSelectedId (10, juce::sendNotificationSync);
@@ -117,19 +120,19 @@ TEST_F (RynComboBoxTest, ArrowsStepToTheNeighbouringItemAsynchronously)
         ChangeCounter counter;
         box.addListener (&counter);
 
-        mouse.moveTo (mouse.centreOf (box));
+        mouse.move (window.host(), window.centreOf (box));
         ASSERT_TRUE (box.nextButton->isVisible());
         const auto& arrow = c.next ? *box.nextButton : *box.previousButton;
-        mouse.click (mouse.host().getLocalPoint (&arrow, arrow.getLocalBounds().getCentre()).toFloat());
+        mouse.click (window.host(), window.host().getLocalPoint (&arrow, arrow.getLocalBounds().getCentre()).toFloat());
 
         EXPECT_EQ (counter.changes, 0); // nothing heard before the message loop runs
-        pumpMessages (30);
+        drainMessages();
         EXPECT_EQ (box.getSelectedId(), c.expectedId);
         EXPECT_EQ (counter.changes, c.expectedId == startId ? 0 : 1);
         EXPECT_EQ (box.currentIndex, box.getSelectedItemIndex());
         EXPECT_FALSE (box.isPopupActive());
 
-        mouse.leave();
+        mouse.leave (window.host());
         EXPECT_FALSE (box.previousButton->isVisible());
         box.removeListener (&counter);
     }
@@ -156,20 +159,22 @@ TEST_F (RynComboBoxTest, OnlyAnOrdinaryClickOpensThePopup)
         RynComboBox box (false);
         addItems (box, { "one", "two" });
         box.setSelectedId (20, juce::dontSendNotification);
-        mouse.show (box, { 20, 20, 150, 24 });
+        window.show (box, { 20, 20, 150, 24 });
         ChangeCounter counter;
         box.addListener (&counter);
 
-        mouse.click (mouse.centreOf (box), c.mods);
-        const auto centre = mouse.centreOf (box);
-        mouse.drag (centre, centre.translated (0, 10), 3, c.mods);
-        pumpMessages (30);
+        mouse.click (window.host(), window.centreOf (box), c.mods.getRawFlags());
+        const auto centre = window.centreOf (box);
+        mouse.drag (window.host(), centre, centre.translated (0, 10), 3, c.mods.getRawFlags());
+        if (c.opensPopup)
+            pumpUntil ([&] { return box.isPopupActive(); }, "the popup to open");
+        drainMessages();
 
         EXPECT_EQ (box.isPopupActive(), c.opensPopup);
         EXPECT_EQ (box.getSelectedId(), 20);
         EXPECT_EQ (counter.changes, 0);
         box.hidePopup();
-        pumpMessages (20);
+        drainMessages();
         box.removeListener (&counter);
     }
 }
@@ -188,11 +193,11 @@ TEST_F (RynComboBoxTest, DisplayTextsReplaceTheItemNames)
 
     int top = 0;
     for (auto* box : { &shown, &reference, &emptyReference, &unselected, &unselectedPlain })
-        mouse.show (*box, { 20, (top += 30), 150, 24 });
+        window.show (*box, { 20, (top += 30), 150, 24 });
 
     shown.setSelectedId (20, juce::dontSendNotification);
     reference.setSelectedId (20, juce::dontSendNotification);
-    mouse.leave();
+    mouse.leave (window.host());
 
     const auto withText = look (shown);
     const auto noText = look (emptyReference);
@@ -239,8 +244,8 @@ TEST_F (RynComboBoxTest, AWatchedValueDrawsABarAlongTheTop)
         auto watched = c.value;
         box.setWatchedValue (&watched);
         EXPECT_TRUE (box.isTimerRunning());
-        mouse.show (box, { 20, 20, 120, 24 });
-        mouse.leave();
+        window.show (box, { 20, 20, 120, 24 });
+        mouse.leave (window.host());
         const auto image = look (box);
 
         for (int y : { 0, 3 })
@@ -264,9 +269,9 @@ TEST_F (RynComboBoxTest, TheTimerNoticesAChangedWatchedValue)
     RynComboBox box (false);
     float watched = 0.2f;
     box.setWatchedValue (&watched, 20);
-    mouse.show (box, { 20, 20, 120, 24 });
+    window.show (box, { 20, 20, 120, 24 });
     watched = 0.6f;
-    pumpMessages (60);
+    pumpUntil ([&] { return box.lastWatchedValue == 0.6f; }, "the box's timer to read the watched value");
     EXPECT_EQ (box.lastWatchedValue, 0.6f);
 }
 
@@ -280,11 +285,11 @@ TEST_F (RynComboBoxTest, TheTextIsNoTallerThanTheBox)
         addItems (box, { "Hg" });
         box.setSelectedId (10, juce::dontSendNotification);
         box.drawEdges = false;
-        mouse.show (box, { 20, 20, 80, 20 });
+        window.show (box, { 20, 20, 80, 20 });
         box.sendLookAndFeelChange();
-        mouse.leave();
+        mouse.leave (window.host());
         auto image = look (box);
-        mouse.host().removeChildComponent (&box);
+        window.host().removeChildComponent (&box);
         return image;
     };
 
@@ -322,21 +327,21 @@ TEST_F (RynComboBoxTest, TheBoxIsTintedWhileTheMouseIsOverItOrItsArrows)
     {
         SCOPED_TRACE (c.name);
         RynComboBox box (c.arrows);
-        mouse.show (box, { 20, 20, 150, 24 });
+        window.show (box, { 20, 20, 150, 24 });
 
         if (! c.mouseInside)
-            mouse.leave();
+            mouse.leave (window.host());
         else if (c.overArrow)
         {
-            mouse.moveTo (mouse.centreOf (box));
-            mouse.moveTo (mouse.host().getLocalPoint (box.nextButton.get(), box.nextButton->getLocalBounds().getCentre()).toFloat());
+            mouse.move (window.host(), window.centreOf (box));
+            mouse.move (window.host(), window.host().getLocalPoint (box.nextButton.get(), box.nextButton->getLocalBounds().getCentre()).toFloat());
             ASSERT_TRUE (box.nextButton->isMouseOver());
         }
         else
-            mouse.moveTo (mouse.centreOf (box).translated (0, 8));
+            mouse.move (window.host(), window.centreOf (box).translated (0, 8));
 
         EXPECT_EQ (look (box).getPixelAt (75, 20).getRed(), c.middleRed);
-        mouse.leave();
+        mouse.leave (window.host());
     }
 }
 } // namespace

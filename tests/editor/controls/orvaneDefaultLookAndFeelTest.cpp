@@ -1,4 +1,5 @@
 #include "LookAndFeelDrawing.h"
+#include "PeerMouse.h"
 #include "TestProcessor.h"
 #include "orvaneDefaultLookAndFeel.h"
 
@@ -221,20 +222,23 @@ TEST (OrvaneDefaultLookAndFeel, ComponentAccentLeavesTheFrameworkPartsAlone)
         window.setBounds (40, 40, 100, 100);
         window.addToDesktop (juce::ComponentPeer::windowIsTemporary);
         window.setVisible (true);
-        pumpMessages (30);
+        pumpUntil ([&window] { return window.isShowing(); }, "the window to show");
+        PeerMouse mouse { true };
 
         const auto idle = snapshotOver (resizer, black);
         EXPECT_GT (countPixels (idle, juce::Colours::lightgrey), 10);
         EXPECT_EQ (countPixelsWhere (idle, isYellowish), 0);
 
-        moveMouseTo (window, { 90.0f, 90.0f });
+        mouse.move (window, { 90.0f, 90.0f });
+        drainMessages();
         ASSERT_TRUE (resizer.isMouseOver());
         const auto hovered = snapshotOver (resizer, black);
         EXPECT_GT (countPixels (hovered, yellow), 10);
         EXPECT_EQ (countPixelsWhere (hovered, isReddish), 0);
         EXPECT_EQ (countPixels (hovered, juce::Colours::lightgrey), 0);
 
-        moveMouseTo (window, { 10.0f, 10.0f });
+        mouse.move (window, { 10.0f, 10.0f });
+        drainMessages();
         window.removeFromDesktop();
         resizer.setLookAndFeel (nullptr);
     }

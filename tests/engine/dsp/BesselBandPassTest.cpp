@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cmath>
 #include <random>
 #include <vector>
@@ -36,6 +38,12 @@ struct BandCase
 {
     double sampleRate, centre, bandwidth;
 };
+
+// Printed in full: gtest and ctest name each case by it, the same in every build.
+std::ostream& operator<< (std::ostream& os, const BandCase& c)
+{
+    return os << c.centre << " Hz, " << c.bandwidth << " Hz wide, at " << c.sampleRate << " Hz";
+}
 
 class BesselBandPassBands : public testing::TestWithParam<BandCase>
 {

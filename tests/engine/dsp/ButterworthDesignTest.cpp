@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cmath>
 #include <complex>
 
@@ -31,6 +33,13 @@ struct DesignCase
     double cutoff;
     double sampleRate;
 };
+
+// Printed in full: gtest and ctest name each case by it, the same in every build.
+std::ostream& operator<< (std::ostream& os, const DesignCase& c)
+{
+    return os << (c.kind == ButterworthDesign::Kind::lowPass ? "low pass" : "high pass") << " order " << c.order << ", "
+              << c.cutoff << " Hz at " << c.sampleRate << " Hz";
+}
 
 class ButterworthDesignCases : public testing::TestWithParam<DesignCase>
 {
