@@ -39,6 +39,9 @@ struct TextCase
     const char* expected;
 };
 
+// Printed in full: ctest names each case by it, the same in every build.
+std::ostream& operator<< (std::ostream& os, const TextCase& c) { return os << c.kind << " at " << c.normalised << ": '" << c.expected << "'"; }
+
 class ParameterText : public testing::TestWithParam<TextCase> {};
 
 TEST_P (ParameterText, DescribesTheValueAskedAbout)
