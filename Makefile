@@ -9,6 +9,11 @@ CMAKE_GEN  := -G Ninja
 XVFB       := xvfb-run -a -s "-screen 0 1920x1080x24"
 # Newer kernels randomise mmap more than gcc 12's ThreadSanitizer accepts.
 NO_ASLR    := setarch $(shell uname -m) -R
+# The sanitizer builds compile at -O1 with line tables only: the sanitizers check the same at -O1,
+# their reports keep function, file and line. Under AddressSanitizer JUCE's GUI module took over
+# nine minutes of a core at -O2 with full debug information, under five at -O1 with line tables.
+SANITIZER_BUILD := -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+                   "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"
 
 .PHONY: all deps deps-bench configure build test test-main test-asan test-tsan check-arm64 run install bench clean
 
@@ -33,7 +38,7 @@ test-main: build
 
 # Hostile input, odd block lengths and the audio path under AddressSanitizer and UBSan.
 test-asan: deps
-	cmake -S . -B $(ASAN_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANE_SANITIZER=address
+	cmake -S . -B $(ASAN_BUILD) $(CMAKE_GEN) $(SANITIZER_BUILD) -DORVANE_SANITIZER=address
 	cmake --build $(ASAN_BUILD) -j $(JOBS) --target framework_tests engine_tests editor_tests concurrency_tests
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=0 $(XVFB) ctest -j $(JOBS) --output-on-failure \
 	    --timeout 1800 -L 'framework|engine|editor|concurrency'
@@ -41,7 +46,7 @@ test-asan: deps
 # The tests in files named *Concurrency*Test.cpp, whatever their folder, run threads against the
 # audio thread; they form the one executable this build compiles.
 test-tsan: deps
-	cmake -S . -B $(TSAN_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANE_SANITIZER=thread
+	cmake -S . -B $(TSAN_BUILD) $(CMAKE_GEN) $(SANITIZER_BUILD) -DORVANE_SANITIZER=thread
 	cmake --build $(TSAN_BUILD) -j $(JOBS) --target concurrency_tests
 	cd $(TSAN_BUILD) && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" $(NO_ASLR) $(XVFB) \
 	    ctest -j $(JOBS) --output-on-failure --timeout 1800 -L concurrency
