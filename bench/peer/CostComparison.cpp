@@ -92,6 +92,7 @@ int CostComparison::run (const Options& options)
     };
 
     std::vector<Row> rows {
+        both ("host alone, no instance", 0, false, 0),
         both ("1 instance, idle", 1, false, 0),
         both ("10 instances, idle", 10, false, 0),
         both ("50 instances, idle", 50, false, 0),
@@ -104,7 +105,8 @@ int CostComparison::run (const Options& options)
                  "the message loop runs %.1f s after a settling second, and the process's CPU time over it is the\n"
                  "figure (%% of one core). \"idle\": no audio. \"audio\": one instance processes pink noise in real time\n"
                  "(48 kHz, blocks of %d); its bands static peaks at +3 dB. Memory: PSS growth per instance after the\n"
-                 "first. %d repetitions taken in turn: median (min-max).\n\n",
+                 "first. The host alone shows the hosting's own floor, which every figure includes.\n"
+                 "%d repetitions taken in turn: median (min-max).\n\n",
                  options.seconds, bench::blockSize, options.repetitions);
 
     for (int r = 0; r < options.repetitions; ++r)
@@ -134,7 +136,7 @@ int CostComparison::run (const Options& options)
         std::printf ("  %-36s %-24s %-24s %7.2f\n", (juce::String ("per instance, ") + juce::String (row.ours.instances) + " in one process").toRawUTF8(),
                      describe (o, 2).toRawUTF8(), describe (l, 2).toRawUTF8(), l.median > 0.0 ? o.median / l.median : 0.0);
     }
-    const auto oursFirst = rangeOf (rows[0].oursFigures, firstMb), lspFirst = rangeOf (rows[0].lspFigures, firstMb);
+    const auto oursFirst = rangeOf (rows[1].oursFigures, firstMb), lspFirst = rangeOf (rows[1].lspFigures, firstMb);
     std::printf ("  %-36s %-24s %-24s\n", "first instance, with the library", describe (oursFirst, 2).toRawUTF8(),
                  describe (lspFirst, 2).toRawUTF8());
 
@@ -150,9 +152,9 @@ int CostComparison::run (const Options& options)
         const auto l = rangeOf (row.lspFigures, cpu).median;
         return l > 0.0 ? rangeOf (row.oursFigures, cpu).median / l : 0.0;
     };
-    printTarget ("CPU, 50 idle instances", ratio (rows[2]), idleCpuTarget, "x");
-    printTarget ("CPU, 1 instance with audio, no band in use", ratio (rows[3]), noBandCpuTarget, "x");
-    printTarget ("CPU, 1 instance with audio, 4 bands", ratio (rows[4]), fourBandCpuTarget, "x");
-    printTarget ("memory per instance, 50 in one process", rangeOf (rows[2].oursFigures, perInstanceMb).median, memoryTargetMb, " MB");
+    printTarget ("CPU, 50 idle instances", ratio (rows[3]), idleCpuTarget, "x");
+    printTarget ("CPU, 1 instance with audio, no band in use", ratio (rows[4]), noBandCpuTarget, "x");
+    printTarget ("CPU, 1 instance with audio, 4 bands", ratio (rows[5]), fourBandCpuTarget, "x");
+    printTarget ("memory per instance, 50 in one process", rangeOf (rows[3].oursFigures, perInstanceMb).median, memoryTargetMb, " MB");
     return 0;
 }

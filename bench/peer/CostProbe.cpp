@@ -137,7 +137,7 @@ CostProbe::Setting CostProbe::fromArguments (const juce::StringArray& a)
 
     Setting s;
     s.plugin = a[at + 1] == "lsp" ? Plugin::lsp : Plugin::ours;
-    s.instances = juce::jmax (1, a[at + 2].getIntValue());
+    s.instances = juce::jmax (0, a[at + 2].getIntValue());
     s.audio = a[at + 3] == "audio";
     s.bandsInUse = juce::jlimit (0, bench::numBands, a[at + 4].getIntValue());
     s.seconds = juce::jmax (0.5, a[at + 5].getDoubleValue());
@@ -163,17 +163,20 @@ CostProbe::Figures CostProbe::measure (const Setting& setting, const juce::File&
 
     Figures figures;
     std::vector<std::unique_ptr<PluginChain>> chains;
-    const auto before = memoryKb();
-    chains.push_back (makeInstance (setting, catalogue, *description));
-    const auto afterFirst = memoryKb();
-    while ((int) chains.size() < setting.instances)
+    if (setting.instances > 0)
+    {
+        const auto before = memoryKb();
         chains.push_back (makeInstance (setting, catalogue, *description));
-    figures.firstInstanceKb = afterFirst - before;
-    if (setting.instances > 1)
-        figures.perInstanceKb = (memoryKb() - afterFirst) / (setting.instances - 1);
+        const auto afterFirst = memoryKb();
+        while ((int) chains.size() < setting.instances)
+            chains.push_back (makeInstance (setting, catalogue, *description));
+        figures.firstInstanceKb = afterFirst - before;
+        if (setting.instances > 1)
+            figures.perInstanceKb = (memoryKb() - afterFirst) / (setting.instances - 1);
+    }
 
     std::unique_ptr<RealTimeStream> stream;
-    if (setting.audio)
+    if (setting.audio && ! chains.empty())
         stream = std::make_unique<RealTimeStream> (*chains.front());
 
     // The loop runs on this thread; another times it and ends it.

@@ -17,7 +17,7 @@ public:
     struct Setting
     {
         Plugin plugin = Plugin::ours;
-        int instances = 1;
+        int instances = 1; // 0: the host alone, its own floor
         bool audio = false;
         int bandsInUse = 0; // the scenario's static peaks on the first bands
         double seconds = 3.0;
