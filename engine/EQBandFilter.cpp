@@ -342,8 +342,11 @@ void EQBandFilter::processBandPass (float* left, float* right, int numSamples) n
     bandPassDesign.process (left, right, numSamples);
 }
 
-const float* EQBandFilter::getMagnitudeResponse (double minFrequency, double frequencyRatio, int numPoints) noexcept
+const float* EQBandFilter::getMagnitudeResponse (double minFrequency, double frequencyRatio, int numPoints)
 {
+    if (response.empty())
+        response.resize ((size_t) responseCapacity);
+
     const int n = std::clamp (numPoints, 1, responseCapacity);
     const double step = n > 1 ? std::log2 (frequencyRatio) / (n - 1) : 0.0;
 
@@ -360,7 +363,7 @@ const float* EQBandFilter::getMagnitudeResponse (double minFrequency, double fre
             const auto h = type == lowPass    ? lowPassDesign.response (cycles)
                          : type == highPass   ? highPassDesign.response (cycles)
                                               : bandPassDesign.response (cycles);
-            response[k] = (float) (20.0 * std::log10 (std::hypot (h.real(), h.imag())));
+            response[(size_t) k] = (float) (20.0 * std::log10 (std::hypot (h.real(), h.imag())));
         }
         else
         {
@@ -372,11 +375,11 @@ const float* EQBandFilter::getMagnitudeResponse (double minFrequency, double fre
             const double p = 4.0 * sinX * sinX;
             const double num = b0 * b2 * p * p - (b0 * b1 + b1 * b2 + 4.0 * b0 * b2) * p + (b0 + b1 + b2) * (b0 + b1 + b2);
             const double den = a2 * p * p - (a1 + a1 * a2 + 4.0 * a2) * p + (1.0 + a1 + a2) * (1.0 + a1 + a2);
-            response[k] = (float) (10.0 * std::log10 (num) - 10.0 * std::log10 (den));
+            response[(size_t) k] = (float) (10.0 * std::log10 (num) - 10.0 * std::log10 (den));
         }
     }
 
-    return response;
+    return response.data();
 }
 
 int EQBandFilter::sectionsForSteepness (int steepnessValue) noexcept

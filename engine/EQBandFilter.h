@@ -4,6 +4,7 @@
 #include "ButterworthDesign.h"
 
 #include <cmath>
+#include <vector>
 
 /** One equaliser filter of a band: its settings, the coefficient sets computed from them, the audio
     paths (a cascade of second-order sections for the cut types, a single biquad for the peak and
@@ -21,8 +22,8 @@
 
     Threads. The object has one writer at a time: the audio thread owns the audio and detector
     filters, the message thread owns the display and threshold copies it draws from. Nothing here is
-    atomic and nothing allocates after construction; updateCoefficients() is cheap enough to run for
-    every sample of a dynamic band. */
+    atomic and nothing allocates after construction but the drawn response, at its first use;
+    updateCoefficients() is cheap enough to run for every sample of a dynamic band. */
 class EQBandFilter
 {
 public:
@@ -133,8 +134,10 @@ public:
 
     /** Fills response[0 .. numPoints - 1] with the response in dB at numPoints log-spaced frequencies
         from minFrequency to minFrequency * frequencyRatio and returns it. numPoints is limited to
-        1..responseCapacity. The array is overwritten by the next call. */
-    const float* getMagnitudeResponse (double minFrequency, double frequencyRatio, int numPoints) noexcept;
+        1..responseCapacity. The array is overwritten by the next call. Only the display's filters
+        draw, on the message thread: the array is made at their first call, so that the audio
+        filters do not carry it. */
+    const float* getMagnitudeResponse (double minFrequency, double frequencyRatio, int numPoints);
 
     /** A dynamic band moves only its gain from sample to sample: this does the work that depends
         on type, frequency and sample rate once, for processGainSweepBlock(). */
@@ -168,7 +171,7 @@ public:
     orvane::dsp::ButterworthDesign lowPassDesign { orvane::dsp::ButterworthDesign::Kind::lowPass };
     Section sections[maxSections] {};
     Section fadeSections[maxSections] {};
-    float response[responseCapacity] {};
+    std::vector<float> response; // responseCapacity entries once drawn
     int type = peak;
     double q = 1.0;
     double frequency = 100.0;

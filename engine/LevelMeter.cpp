@@ -17,13 +17,39 @@ LevelMeter::LevelMeter()
     readerBlock.clear();
     captureBlock.setSize (2, blockSize);
     captureBlock.clear();
-
-    startTimerHz (updateRateHz);
 }
 
 LevelMeter::~LevelMeter()
 {
     stopTimer();
+}
+
+void LevelMeter::addListener (Listener* listener)
+{
+    if (listener == nullptr || listeners.contains (listener))
+        return;
+
+    if (listeners.isEmpty())
+    {
+        // Without a tick the timer still owns a block handed over long ago, and the smoothers hold
+        // whatever they last showed: the audio thread gets the block back, the smoothers start
+        // from silence (a rise is taken at once), and the first tick shows the current level.
+        blockReady.store (false, std::memory_order_release);
+        zeroLevelsPending.store (false, std::memory_order_relaxed);
+        leftSmoother.state = 0.0f;
+        rightSmoother.state = 0.0f;
+        startTimerHz (updateRateHz);
+    }
+
+    listeners.add (listener);
+}
+
+void LevelMeter::removeListener (Listener* listener)
+{
+    listeners.remove (listener);
+
+    if (listeners.isEmpty())
+        stopTimer();
 }
 
 void LevelMeter::pushSamples (const float* left, const float* right, int numSamples) noexcept

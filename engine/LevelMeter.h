@@ -15,6 +15,10 @@ namespace orvane
 /** Measures a two-channel signal on the audio thread and reports smoothed levels on the message
     thread.
 
+    Levels matter only to a view that shows them: the timer runs while the meter has a listener.
+    What was handed over while nobody listened is old news, so the first listener starts from
+    silence and hears the level of the next block the audio thread finishes.
+
     The audio thread collects absolute sample values in blocks of blockSize samples and hands a
     finished block to the meter's own timer through an atomic flag; the timer turns it into one
     level per channel and tells the listeners. Listeners are only ever called on the message thread:
@@ -49,8 +53,9 @@ public:
         called there, else at the next tick). */
     void reset();
 
-    void addListener (Listener* listener) { listeners.add (listener); }
-    void removeListener (Listener* listener) { listeners.remove (listener); }
+    /** Message thread. The first listener starts the timer, the last one leaving stops it. */
+    void addListener (Listener* listener);
+    void removeListener (Listener* listener);
 
     const int updateRateHz = 60;
     bool peakMode = true;

@@ -158,8 +158,8 @@ void MultiEQ::processChunk (float* left, float* right, int numSamples)
 
 void MultiEQ::runDetector (int band, const float* left, const float* right, int numSamples)
 {
-    auto* scLeft = sideChainLeft[band];
-    auto* scRight = sideChainRight[band];
+    auto* scLeft = sideChainLeft;
+    auto* scRight = sideChainRight;
     std::copy (left, left + numSamples, scLeft);
     std::copy (right, right + numSamples, scRight);
     detectorFilters[(size_t) band].processBandPass (scLeft, scRight, numSamples);
@@ -171,8 +171,8 @@ void MultiEQ::runDetector (int band, const float* left, const float* right, int 
 void MultiEQ::runStaticBand (int band, float* left, float* right, int numSamples)
 {
     auto& filter = audioFilters[(size_t) band];
-    auto* scLeft = sideChainLeft[band];
-    auto* scRight = sideChainRight[band];
+    auto* scLeft = sideChainLeft;
+    auto* scRight = sideChainRight;
 
     // The detector and the band's own filter read the same input and do not depend on each other:
     // run in one loop, each overlaps the other's recursion.
@@ -202,8 +202,8 @@ void MultiEQ::runDynamicBand (int band, float* left, float* right, int numSample
     comp.setThreshold (bandThreshold[i].load (std::memory_order_relaxed));
     runDetector (band, left, right, numSamples);
 
-    comp.detectorLeft = sideChainLeft[band];
-    comp.detectorRight = sideChainRight[band];
+    comp.detectorLeft = sideChainLeft;
+    comp.detectorRight = sideChainRight;
     comp.processSideChain (numSamples, gainReduction);
 
     const float sign = bandExpand[i].load (std::memory_order_relaxed) ? -1.0f : 1.0f;

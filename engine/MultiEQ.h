@@ -24,7 +24,6 @@ class MultiEQ : public orvane::AudioComponent
 public:
     static constexpr int numBands = 16;
     static constexpr int maxSamplesPerCall = 8096;
-    static constexpr int sideChainLength = 16384;
 
     struct BandParameterIDs
     {
@@ -132,8 +131,10 @@ private:
     std::atomic<double> engineSampleRate { 44100.0 };
 
     float gainReduction[maxSamplesPerCall] {};
-    float sideChainLeft[numBands][sideChainLength] {};
-    float sideChainRight[numBands][sideChainLength] {};
+    // The detector's output of the band being processed: the bands run one after the other, and each
+    // uses it before the next band starts.
+    float sideChainLeft[maxSamplesPerCall] {};
+    float sideChainRight[maxSamplesPerCall] {};
 
     EQBandFilter responseScratch; // message thread: a band's filter at its present gain, for the sum
 

@@ -11,19 +11,43 @@ ParameterUpdatePoller::ParameterUpdatePoller()
 
 ParameterUpdatePoller::~ParameterUpdatePoller()
 {
+    stop();
+}
+
+void ParameterUpdatePoller::stop()
+{
     stopTimer();
+
+    // Forgotten as well: the owner may delete some of them before the poller goes.
+    const juce::ScopedLock sl (getTickLock());
+    for (auto* p : parameters)
+        p->setUpdateSignal (nullptr);
+    parameters.clear();
 }
 
 void ParameterUpdatePoller::add (RynAudioParameter* parameter)
 {
     const juce::ScopedLock sl (getTickLock());
-    if (parameter != nullptr)
-        parameters.addIfNotAlreadyThere (parameter);
+    if (parameter == nullptr || ! parameters.addIfNotAlreadyThere (parameter))
+        return;
+
+    parameter->setUpdateSignal (&anyPending);
+    // A request made before the parameter knew the flag.
+    if (parameter->isUpdatePending())
+        anyPending.store (true, std::memory_order_release);
 }
 
 void ParameterUpdatePoller::runPendingUpdates()
 {
+    if (! anyPending.load (std::memory_order_acquire))
+        return;
+
     const juce::ScopedLock sl (getTickLock());
+
+    // Cleared before the pass: a request raised during it is run by this pass or the next.
+    if (! anyPending.exchange (false, std::memory_order_acq_rel))
+        return;
+
     for (auto* p : parameters)
         p->runPendingUpdate();
 }

@@ -5,6 +5,8 @@
 
 #include <juce_events/juce_events.h>
 
+#include <atomic>
+
 namespace orvane
 {
 
@@ -13,7 +15,9 @@ namespace orvane
     Hosts set parameters on the audio thread (VST3 and LV2 automation), where posting a message
     would lock the message queue, may allocate and writes to a socket. A parameter therefore only
     raises an atomic flag, and this timer collects the flags: any number of changes between two
-    ticks give one update, as a posted update would. */
+    ticks give one update, as a posted update would. Most of the time nothing is pending, and a
+    project may hold many instances: a parameter also raises the poller's own flag after its own,
+    so an idle tick looks at one flag, not at every parameter. */
 class ParameterUpdatePoller : private DetachableTimer
 {
 public:
@@ -29,13 +33,15 @@ public:
     /** Runs every pending update now, in the order the parameters were added. */
     void runPendingUpdates();
 
-    /** Any thread. When it returns no update runs, nor will until the owner is gone. */
-    void stop() { stopTimer(); }
+    /** Any thread. When it returns no update runs, nor will until the owner is gone, and the
+        parameters no longer raise the poller's flag. */
+    void stop();
 
 private:
     void timerCallback() override { runPendingUpdates(); }
 
     juce::Array<RynAudioParameter*> parameters;
+    std::atomic<bool> anyPending { false };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ParameterUpdatePoller)
 };

@@ -99,11 +99,21 @@ public:
 
     /** Any thread, lock-free: asks for the update (listeners, then bound controls) on the message
         thread. Any number of requests before it runs give one update. */
-    void scheduleUpdate() noexcept { updatePending.store (true, std::memory_order_release); }
+    void scheduleUpdate() noexcept
+    {
+        updatePending.store (true, std::memory_order_release);
+        if (auto* signal = updateSignal.load (std::memory_order_acquire))
+            signal->store (true, std::memory_order_release);
+    }
     bool isUpdatePending() const noexcept { return updatePending.load (std::memory_order_acquire); }
 
     /** Message thread: runs the update if one was asked for; true when it ran. */
     bool runPendingUpdate();
+
+    /** A flag raised after this parameter's own at every request: the poller that runs the updates
+        looks at its one flag instead of every parameter's. Null when nothing polls the parameter;
+        whoever sets it clears it before the flag goes. */
+    void setUpdateSignal (std::atomic<bool>* signal) noexcept { updateSignal.store (signal, std::memory_order_release); }
 
     std::atomic<bool> notRegistered { false };
     std::atomic<bool> noGesture { false };
@@ -146,6 +156,7 @@ private:
     void mouseDown (const juce::MouseEvent&) override;
 
     std::atomic<bool> updatePending { false };
+    std::atomic<std::atomic<bool>*> updateSignal { nullptr };
     std::atomic<bool> changing { false };
     float normalisedDefault = 0.0f;
     std::atomic<double> value { 0.0 };

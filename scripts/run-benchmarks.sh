@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs every benchmark of a build and prints its figures, then the side-by-side comparison with the
-# peer plug-ins, which ends with the summary: ns per stereo frame and the ratios against their targets.
+# peer plug-ins, which ends with the summary: ns per stereo frame and the ratios against their targets,
+# and last what an instance costs while it sits in a project, against the same peer.
 # Usage: scripts/run-benchmarks.sh <build dir>
 set -euo pipefail
 
@@ -56,5 +57,9 @@ echo "== PeerBench"
 peer_args=()
 [ -f "$engine_json" ] && peer_args+=(--engine-json "$engine_json")
 "$peer" "${peer_args[@]}" || status=1
+
+echo
+echo "== PeerBench --cost"
+"$peer" --cost || status=1
 
 exit "$status"

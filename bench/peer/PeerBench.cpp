@@ -2,16 +2,21 @@
 // hosting in one run: nanoseconds per stereo frame at 48 kHz in blocks of 512 on pink noise, and the
 // ratios against the peers with their targets.
 //
-// Usage: PeerBench [--engine-json FILE] [--peer-folder DIR] [--quick] [--list-parameters]
+// With --cost it compares instead what an instance costs while it sits in a project (CostComparison).
+//
+// Usage: PeerBench [--engine-json FILE] [--peer-folder DIR] [--quick] [--list-parameters] [--cost]
 //   --engine-json      EngineBench's JSON output; its medians are set against the same peers too
 //   --peer-folder      where the peers' bundles are (default /usr/lib/lv2)
 //   --quick            fewer and shorter repetitions, to try things out
 //   --list-parameters  print every hosted parameter of the three plug-ins and stop
+//   --cost             the cost comparison of idle instances and of one instance with audio
 #include "BenchScenario.h"
+#include "CostComparison.h"
 #include "FrameTimer.h"
 #include "Lv2Catalogue.h"
 #include "PluginPaths.h"
 #include "PluginChain.h"
+#include "PeerSetup.h"
 #include "TemporaryHome.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -23,157 +28,11 @@
 
 namespace
 {
-constexpr const char* lspName = "Parametric Equalizer x16 Stereo";
+using namespace peer;
+
 constexpr const char* zamName = "ZamDynamicEQ";
 constexpr double ratioTargetDynamic = 0.35;
 constexpr double ratioTargetStatic = 10.0;
-
-struct SetupError
-{
-    juce::String message;
-};
-
-juce::AudioProcessorParameter* findNamed (juce::AudioPluginInstance& plugin, const juce::String& name)
-{
-    for (auto* p : plugin.getParameters())
-        if (p->getName (1024) == name)
-            return p;
-    return nullptr;
-}
-
-juce::AudioProcessorParameter& parameterNamed (juce::AudioPluginInstance& plugin, const juce::String& name)
-{
-    if (auto* p = findNamed (plugin, name))
-        return *p;
-
-    juce::String known;
-    for (auto* p : plugin.getParameters())
-        known << "\n    " << p->getName (1024);
-    throw SetupError { plugin.getName() + " has no parameter \"" + name + "\"; its parameters are:" + known };
-}
-
-/** A real value written as the host would show it: a number, or an item's label for a list. */
-void setText (juce::AudioPluginInstance& plugin, const juce::String& name, const juce::String& text)
-{
-    auto& p = parameterNamed (plugin, name);
-    p.setValue (p.getValueForText (text));
-}
-
-void setNumber (juce::AudioPluginInstance& plugin, const juce::String& name, double value)
-{
-    setText (plugin, name, juce::String (value, 6));
-}
-
-std::unique_ptr<juce::AudioPluginInstance> instantiate (Lv2Catalogue& catalogue, const juce::PluginDescription& d)
-{
-    juce::String error;
-    auto instance = catalogue.instantiate (d, bench::sampleRate, bench::blockSize, error);
-    if (instance == nullptr)
-        throw SetupError { "cannot instantiate " + d.name + ": " + error };
-    return instance;
-}
-
-void processSilence (PluginChain& chain)
-{
-    std::vector<float> l ((size_t) bench::blockSize), r ((size_t) bench::blockSize);
-    chain.process (l.data(), r.data(), bench::blockSize);
-}
-
-//==============================================================================
-/** Writes parameter values (by ID, normalised) into the plug-in's own state chunk, which JUCE's LV2
-    wrapper carries as a base64 string property, and restores it. The way in for parameters the host
-    cannot address by name. */
-void applyThroughState (juce::AudioPluginInstance& plugin, const std::vector<std::pair<juce::String, float>>& values)
-{
-    juce::MemoryBlock saved;
-    plugin.getStateInformation (saved);
-    auto text = saved.toString();
-
-    const juce::String key (ORVANE_LV2_URI ":StateString");
-    const int keyAt = text.indexOf (key);
-    int start = keyAt < 0 ? -1 : text.indexOfChar (keyAt + key.length(), '"');
-    while (start >= 0 && text[start] == '"')
-        ++start;
-    const int end = start < 0 ? -1 : text.indexOfChar (start, '"');
-    if (end < 0)
-        throw SetupError { "the hosted state of " + plugin.getName() + " carries no state string" };
-
-    juce::MemoryBlock chunk;
-    chunk.fromBase64Encoding (text.substring (start, end));
-    auto xml = juce::AudioProcessor::getXmlFromBinary (chunk.getData(), (int) chunk.getSize());
-    if (xml == nullptr)
-        throw SetupError { "the state string of " + plugin.getName() + " holds no XML" };
-
-    for (const auto& [id, value] : values)
-        xml->setAttribute (id, value);
-
-    chunk.reset();
-    juce::AudioProcessor::copyXmlToBinary (*xml, chunk);
-    text = text.substring (0, start) + chunk.toBase64Encoding() + text.substring (end);
-    plugin.setStateInformation (text.toRawUTF8(), (int) text.getNumBytesAsUTF8());
-}
-
-/** Our LV2 with the bands set through its hosted parameters, by name; a block runs after each band,
-    so that no parameter message waits behind too many others. Where the host does not see every
-    band parameter by name, the values go in through the plug-in's state instead, and the returned
-    note says so. */
-std::unique_ptr<PluginChain> makeOurs (Lv2Catalogue& catalogue, const juce::PluginDescription& d, bench::Scenario scenario,
-                                       juce::String& note)
-{
-    auto chain = std::make_unique<PluginChain>();
-    chain->addStereo (instantiate (catalogue, d));
-    chain->prepare (bench::sampleRate, bench::blockSize);
-    auto& plugin = *chain->getStages().front().instance;
-
-    int missing = 0;
-    std::vector<std::pair<juce::String, float>> byId;
-    for (int band = 0; band < bench::numBands; ++band)
-        for (const auto& v : bench::bandValues (scenario, band))
-        {
-            missing += findNamed (plugin, bench::parameterName (v, band)) == nullptr ? 1 : 0;
-            byId.emplace_back (bench::parameterId (v, band), v.normalised);
-        }
-
-    if (missing == 0)
-    {
-        for (int band = 0; band < bench::numBands; ++band)
-        {
-            for (const auto& v : bench::bandValues (scenario, band))
-                findNamed (plugin, bench::parameterName (v, band))->setValue (v.normalised);
-            processSilence (*chain);
-        }
-    }
-    else
-    {
-        applyThroughState (plugin, byId);
-        processSilence (*chain);
-        note = juce::String (missing) + " of the " + juce::String ((int) byId.size()) + " band parameters this setting needs are not"
-               " visible to the host by name (the LV2 build shows " + juce::String (plugin.getParameters().size())
-               + " parameters); they were set through the plug-in's state instead";
-    }
-    return chain;
-}
-
-/** LSP's sixteen filters as bells at our bands' frequencies, Q 1 and +3 dB (its gains are linear). */
-std::unique_ptr<PluginChain> makeLsp (Lv2Catalogue& catalogue, const juce::PluginDescription& d)
-{
-    auto chain = std::make_unique<PluginChain>();
-    chain->addStereo (instantiate (catalogue, d));
-    chain->prepare (bench::sampleRate, bench::blockSize);
-    auto& plugin = *chain->getStages().front().instance;
-
-    for (int band = 0; band < bench::numBands; ++band)
-    {
-        const juce::String n (band);
-        setText (plugin, "Filter type " + n, "Bell");
-        setNumber (plugin, "Frequency " + n, bench::bandFrequency (band));
-        setNumber (plugin, "Quality factor " + n, 1.0);
-        setNumber (plugin, "Gain " + n, std::pow (10.0, 3.0 / 20.0));
-        setNumber (plugin, "Filter mute " + n, 0.0);
-    }
-    processSilence (*chain);
-    return chain;
-}
 
 /** ZamDynamicEQ is mono: sixteen instances in a row on each channel, each a dynamic peak at one of
     our bands' frequencies, detecting at the same frequency, threshold -30 dB, ratio 4. */
@@ -236,14 +95,21 @@ struct Arguments
     juce::File peerFolder { "/usr/lib/lv2" };
     bool quick = false;
     bool listOnly = false;
+    bool cost = false;
+    juce::StringArray all;
 };
 
 Arguments parseArguments (int argc, char** argv)
 {
     Arguments a;
     for (int i = 1; i < argc; ++i)
+        a.all.add (argv[i]);
+
+    for (int i = 1; i < argc; ++i)
     {
         const juce::String arg (argv[i]);
+        if (arg == CostProbe::argument)
+            break; // the child's own arguments follow
         if (arg == "--engine-json" && i + 1 < argc)
             a.engineJson = juce::File::getCurrentWorkingDirectory().getChildFile (argv[++i]);
         else if (arg == "--peer-folder" && i + 1 < argc)
@@ -252,6 +118,8 @@ Arguments parseArguments (int argc, char** argv)
             a.quick = true;
         else if (arg == "--list-parameters")
             a.listOnly = true;
+        else if (arg == "--cost")
+            a.cost = true;
         else
             throw SetupError { "unknown argument " + arg };
     }
@@ -261,6 +129,24 @@ Arguments parseArguments (int argc, char** argv)
 int run (int argc, char** argv)
 {
     const auto args = parseArguments (argc, argv);
+
+    if (args.all.contains (CostProbe::argument))
+    {
+        std::printf ("%s\n", CostProbe::format (CostProbe::measure (CostProbe::fromArguments (args.all), args.peerFolder)).toRawUTF8());
+        return 0;
+    }
+
+    if (args.cost)
+    {
+        CostComparison::Options options;
+        options.peerFolder = args.peerFolder;
+        if (args.quick)
+        {
+            options.repetitions = 1;
+            options.seconds = 2.0;
+        }
+        return CostComparison::run (options);
+    }
 
     Lv2Catalogue ourCatalogue, peerCatalogue;
     ourCatalogue.scan (juce::File (ORVANE_LV2_BUNDLE).getParentDirectory());
@@ -304,10 +190,10 @@ int run (int argc, char** argv)
     std::vector<Entry> entries;
     juce::String note;
     entries.push_back ({ "Orvane Dynamic EQ (LV2): " + juce::String (bench::scenarioLabel (bench::Scenario::staticPeaks)),
-                         makeOurs (ourCatalogue, *ours, bench::Scenario::staticPeaks, note) });
+                         makeOurs (ourCatalogue, *ours, bench::Scenario::staticPeaks, bench::numBands, note) });
     entries.push_back ({ "Orvane Dynamic EQ (LV2): " + juce::String (bench::scenarioLabel (bench::Scenario::dynamicPeaks)),
-                         makeOurs (ourCatalogue, *ours, bench::Scenario::dynamicPeaks, note) });
-    entries.push_back ({ lsp->name + ": 16 bells (+3 dB)", makeLsp (peerCatalogue, *lsp) });
+                         makeOurs (ourCatalogue, *ours, bench::Scenario::dynamicPeaks, bench::numBands, note) });
+    entries.push_back ({ lsp->name + ": 16 bells (+3 dB)", makeLsp (peerCatalogue, *lsp, bench::numBands) });
     entries.push_back ({ zam->name + " x 32 (16 per channel), dynamic peak", makeZamChain (peerCatalogue, *zam) });
 
     FrameTimer timer (options);

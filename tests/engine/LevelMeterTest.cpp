@@ -34,8 +34,8 @@ protected:
     LevelMeterTest()
     {
         // The tests tick the meter themselves, one tick at a time.
-        meter.stopTimer();
         meter.addListener (&listener);
+        meter.stopTimer();
     }
     ~LevelMeterTest() override { meter.removeListener (&listener); }
 
@@ -64,11 +64,47 @@ protected:
     RecordingListener listener;
 };
 
-TEST (LevelMeter, RunsItsTimerAt60HzFromConstruction)
+TEST (LevelMeter, TicksAt60HzOnlyWhileSomethingListens)
 {
     orvane::LevelMeter meter;
+    EXPECT_FALSE (meter.isTimerRunning());
+
+    RecordingListener first, second;
+    meter.addListener (&first);
     EXPECT_TRUE (meter.isTimerRunning());
     EXPECT_EQ (meter.getTimerInterval(), 1000 / 60);
+
+    meter.addListener (&second);
+    meter.removeListener (&first);
+    EXPECT_TRUE (meter.isTimerRunning());
+
+    meter.removeListener (&second);
+    EXPECT_FALSE (meter.isTimerRunning());
+}
+
+TEST_F (LevelMeterTest, AListenerArrivingLaterHearsTheCurrentLevelNotWhatPlayedWhileNobodyListened)
+{
+    pushSine (0.5f, 256);
+    pushSilence (256);
+    meter.timerCallback(); // the smoothers now hold 0.5
+
+    meter.removeListener (&listener);
+    pushSine (0.9f, 600); // a loud block handed over while nobody ticks
+    pushSine (0.1f, 600);
+
+    meter.addListener (&listener);
+    meter.stopTimer();
+    listener.takeCalls();
+
+    meter.timerCallback(); // the loud block is gone, the next one is not finished yet
+    EXPECT_TRUE (listener.takeCalls().empty());
+
+    pushSine (0.1f, 300);
+    meter.timerCallback();
+    const auto calls = listener.takeCalls();
+    ASSERT_EQ (calls.size(), 1u);
+    EXPECT_FLOAT_EQ (calls[0].left, 0.1f);
+    EXPECT_FLOAT_EQ (calls[0].right, 0.05f);
 }
 
 TEST_F (LevelMeterTest, SteadySineShowsItsPeakOnTheFirstTickAndThenDecaysPerTick)
