@@ -2,6 +2,7 @@
 
 #include "orvaneDefaultLookAndFeel.h"
 #include "SafeXmlReader.h"
+#include "ShippedSchemes.h"
 
 #include <BinaryData.h>
 
@@ -54,6 +55,8 @@ void EQComponent::setMultiEQ (MultiEQ* engine)
     schemeComboBox.addListener (this);
     schemeComboBox.drawEdges = false;
     schemeComboBox.getRootMenu()->clear();
+    // Before the list and the start-up selection read the folder, as an installation would leave it.
+    ShippedSchemes::installMissing (pluginState->productFolder);
     fillSchemeList();
 
     refreshPresetList();

@@ -41,7 +41,7 @@ TEST_F (SchemeApplication, StartUpFollowsTheSelectionFileOrChangesNothing)
     };
 
     const Case cases[] = {
-        { "no Settings.xml", nullptr, false, 0xff020705, nullptr },
+        { "no Settings.xml: the shipped default is selected", nullptr, true, 0xff0b1a24, "Dynamic.xml" },
         { "no attribute", "<EQSettings/>", true, 0xff0b1a24, "Dynamic.xml" },
         { "a name without a dot", "<EQSettings ColourScheme=\"Dynamic\"/>", false, 0xff020705, nullptr },
         { "a scheme that is gone", "<EQSettings ColourScheme=\"Gone.xml\"/>", false, 0xff020705, nullptr },
@@ -73,14 +73,10 @@ TEST_F (SchemeApplication, StartUpFollowsTheSelectionFileOrChangesNothing)
             EXPECT_EQ (eq.currentSchemeName, juce::String (c.writtenBack).upToLastOccurrenceOf (".", false, false));
             EXPECT_EQ (eq.schemeComboBox.getText(), eq.currentSchemeName);
         }
-        else if (c.settingsText != nullptr)
+        else
         {
             EXPECT_EQ (settingsBytes(), c.settingsText);
             EXPECT_EQ (eq.currentSchemeName, "Dark");
-        }
-        else
-        {
-            EXPECT_FALSE (settings().exists());
         }
 
         closeEditor();
