@@ -162,7 +162,8 @@ TEST_F (PresetBar, AFileThatDoesNotParseIsReportedAndChangesNothing)
 TEST_F (PresetBar, APresetThatCannotBeReadIsShownAsAFailure)
 {
     const auto loaded = writePreset (presets().getChildFile ("Loaded.dynEQ"), 0.3f);
-    presets().getChildFile ("Bank").getChildFile ("Broken.dynEQ").create();
+    writePreset (presets().getChildFile ("Other.dynEQ"), 0.6f);
+    presets().getChildFile ("Bank").createDirectory();
     presets().getChildFile ("Bank").getChildFile ("Broken.dynEQ").replaceWithText ("<PluginState");
     {
         juce::FileOutputStream big (presets().getChildFile ("Huge.dynEQ"));
@@ -171,7 +172,7 @@ TEST_F (PresetBar, APresetThatCannotBeReadIsShownAsAFailure)
         big.writeText ("</PluginState>", false, false, nullptr);
     }
     rescanAndOpen();
-    ASSERT_EQ (listedNames(), juce::StringArray ({ "Broken", "Huge", "Loaded" }));
+    ASSERT_EQ (listedNames(), juce::StringArray ({ "Broken", "Huge", "Loaded", "Other" }));
     choose (3);
     ASSERT_EQ (processor->pluginState.presetName, "Loaded");
     auto& eq = panel();
@@ -183,6 +184,7 @@ TEST_F (PresetBar, APresetThatCannotBeReadIsShownAsAFailure)
         SCOPED_TRACE (c.shownFile);
         const float before = firstParameter().getValue();
         counter.loads = 0;
+        eq.failureNotice.dismiss();
         eq.presetComboBox.setSelectedId (c.item);
         pumpUntil ([&eq] { return eq.failureNotice.isVisible(); }, "the notice of the failed load");
         pumpAndSettle (processor->pluginState);
@@ -214,7 +216,7 @@ TEST_F (PresetBar, APresetThatCannotBeReadIsShownAsAFailure)
     pumpUntil ([&shownEq] { return ! shownEq.failureNotice.isVisible(); }, "OK to put the notice away");
     shownEq.presetComboBox.setSelectedId (2);
     pumpUntil ([&shownEq] { return shownEq.failureNotice.isVisible(); }, "the next notice");
-    shownEq.presetComboBox.setSelectedId (3);
+    shownEq.presetComboBox.setSelectedId (4);
     pumpUntil ([this] { return counter.loads > 0; }, "the preset that loads");
     EXPECT_FALSE (shownEq.failureNotice.isVisible());
 }
