@@ -112,7 +112,7 @@ TEST_F (SchemeApplication, AFullSchemeColoursDisplayPanelLookAndFeelAndLogo)
     auto& eq = panel();
     const auto logoBefore = eq.logoImage.createCopy();
 
-    eq.schemeComboBox.setSelectedId (1); // what a pick in the box does
+    eq.schemeComboBox.setSelectedId (3); // what a pick in the box does (after the shipped Dark and Dynamic)
     pumpMessages (60);
 
     EXPECT_EQ (eq.currentSchemeName, "Full");
@@ -162,7 +162,7 @@ TEST_F (SchemeApplication, AMissingKeyIsTransparentAndTheRestApplies)
     schemes().getChildFile ("NoGrid.xml").replaceWithText ("<S Background=\"ff101820\" EQLine=\"ff20c0a0\"/>");
     openEditor();
     auto& eq = panel();
-    eq.schemeComboBox.setSelectedId (1);
+    eq.schemeComboBox.setSelectedId (3); // after the shipped Dark and Dynamic
     pumpMessages (60);
 
     EXPECT_EQ (eq.display.findColour (2).getARGB(), 0u);
@@ -176,7 +176,7 @@ TEST_F (SchemeApplication, BandColoursTurnFromTheFirstBandsHue)
     schemes().getChildFile ("Red.xml").replaceWithText ("<S Background=\"ff000000\" FirstBand=\"ffff0000\"/>");
     openEditor();
     auto& eq = panel();
-    eq.schemeComboBox.setSelectedId (1);
+    eq.schemeComboBox.setSelectedId (3); // after the shipped Dark and Dynamic
     pumpMessages (60);
 
     ASSERT_EQ (eq.display.bands.size(), 16);
