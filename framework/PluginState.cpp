@@ -382,17 +382,20 @@ namespace
 // Characters that a file system refuses or that would make the name a path.
 const juce::String refusedInNames ("/\\:*?\"<>|");
 constexpr int maxPresetNameBytes = 200; // room for the extension within the usual 255 bytes of a file name
+
+bool isRefusedInName (juce::juce_wchar c)
+{
+    return c < 0x20 || c == 0x7f || refusedInNames.containsChar (c);
+}
 } // namespace
 
 juce::String PluginState::makeLegalPresetName (const juce::String& name)
 {
-    const auto& refused = refusedInNames;
-
     juce::String legal;
     for (auto p = name.getCharPointer(); ! p.isEmpty();)
     {
         const auto c = p.getAndAdvance();
-        if (c >= 0x20 && c != 0x7f && ! refused.containsChar (c))
+        if (! isRefusedInName (c))
             legal << juce::String::charToString (c);
     }
 
@@ -432,15 +435,10 @@ juce::String PluginState::whyNotAPresetFile (const juce::File& chosen) const
 
     if (name.isEmpty())
         return "the name is empty";
-    bool control = false;
-    for (auto p = name.getCharPointer(); ! p.isEmpty();)
-    {
-        const auto c = p.getAndAdvance();
-        control = control || c < 0x20 || c == 0x7f;
-    }
 
-    if (control || name.containsAnyOf (refusedInNames))
-        return "a preset name cannot hold any of " + refusedInNames + " or control characters";
+    for (auto p = name.getCharPointer(); ! p.isEmpty();)
+        if (isRefusedInName (p.getAndAdvance()))
+            return "a preset name cannot hold any of " + refusedInNames + " or control characters";
     if (name != makeLegalPresetName (name))
         return name.getNumBytesAsUTF8() > (size_t) maxPresetNameBytes
                  ? "the name is longer than " + juce::String (maxPresetNameBytes) + " bytes"
