@@ -116,7 +116,7 @@ TEST_F (EditorLifetimeConcurrency, OpenedAndClosedUnderLoadNothingOfItRunsAfterw
 
     // Answers that come after the editor closed reach nothing of it.
     for (auto& answer : lateAnswers)
-        answer ("After");
+        answer ("After", "the write failed"); // a failure too: no notice to show
     processor->pluginState.handleSaveDialogResult ({}, lateAnswers.front());
     pumpMessages (30);
 
