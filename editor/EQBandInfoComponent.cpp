@@ -180,18 +180,60 @@ void EQBandInfoComponent::buttonClicked (juce::Button*)
 }
 
 //==============================================================================
-float EQBandInfoComponent::readField (const juce::TextEditor& field)
+std::optional<float> EQBandInfoComponent::readField (const juce::TextEditor& field)
 {
-    // Empty or unreadable text reads as 0; the caller clamps it like any value.
+    // What the field's filter admits can still hold no number ("", "-", ".", "-."): Return on such a
+    // text is no value to set. A text that starts with a number is read as far as it goes.
+    auto p = field.getText().getCharPointer().findEndOfWhitespace();
+    if (*p == '-' || *p == '+')
+        ++p;
+    if (*p == '.')
+        ++p;
+    if (! p.isDigit())
+        return std::nullopt;
+
     return (float) field.getText().getDoubleValue();
+}
+
+void EQBandInfoComponent::showEngineValue (juce::TextEditor& field)
+{
+    if (! juce::isPositiveAndBelow (band, MultiEQ::numBands))
+        return;
+
+    const auto& settings = multiEQ->getBandSettings (band);
+    const auto b = (size_t) band;
+
+    if (&field == &frequencyField)
+        field.setText (juce::String (settings.frequency.load (std::memory_order_relaxed), 2), juce::dontSendNotification);
+    else if (&field == &gainField)
+        field.setText (juce::String (multiEQ->bandGain[b].load (std::memory_order_relaxed), 2), juce::dontSendNotification);
+    else if (&field == &qField)
+        field.setText (juce::String (settings.q.load (std::memory_order_relaxed), 3), juce::dontSendNotification);
+    else if (&field == &thresholdField)
+        field.setText (juce::String (multiEQ->bandThreshold[b].load (std::memory_order_relaxed) + 0.0f, 2), juce::dontSendNotification);
+    else if (&field == &ratioField)
+        field.setText (juce::String (settings.ratio.load (std::memory_order_relaxed), 2), juce::dontSendNotification);
+}
+
+std::optional<float> EQBandInfoComponent::enteredValue (juce::TextEditor& field)
+{
+    if (multiEQ == nullptr)
+        return std::nullopt;
+
+    const auto value = readField (field);
+    if (! value.has_value())
+        showEngineValue (field);
+
+    return value;
 }
 
 void EQBandInfoComponent::frequencyEntered()
 {
-    if (multiEQ == nullptr)
+    const auto entered = enteredValue (frequencyField);
+    if (! entered.has_value())
         return;
 
-    const auto hz = juce::jlimit (20.0f, 20000.0f, readField (frequencyField));
+    const auto hz = juce::jlimit (20.0f, 20000.0f, *entered);
     const auto v = (float) ((std::log10 ((double) hz) - log10Of15) / log10Span);
 
     // The frequency the knob's parameter will set, so that the engine does not move again when it does.
@@ -201,12 +243,13 @@ void EQBandInfoComponent::frequencyEntered()
 
 void EQBandInfoComponent::gainEntered()
 {
-    if (multiEQ == nullptr)
+    const auto entered = enteredValue (gainField);
+    if (! entered.has_value())
         return;
 
     const auto lo = (float) multiEQ->gainRangeMin.load();
     const auto hi = (float) multiEQ->gainRangeMax.load();
-    const auto db = juce::jlimit (lo, hi, readField (gainField));
+    const auto db = juce::jlimit (lo, hi, *entered);
     const auto v = juce::jlimit (0.0f, 1.0f, (db - lo) / (hi - lo));
 
     multiEQ->applyBandGain (band, v);
@@ -215,20 +258,22 @@ void EQBandInfoComponent::gainEntered()
 
 void EQBandInfoComponent::qEntered()
 {
-    if (multiEQ == nullptr)
+    const auto entered = enteredValue (qField);
+    if (! entered.has_value())
         return;
 
-    const auto q = juce::jlimit (0.1f, 20.0f, readField (qField));
+    const auto q = juce::jlimit (0.1f, 20.0f, *entered);
     multiEQ->setBandQ (band, (double) q);
     qKnob.setValue (q, juce::sendNotificationAsync);
 }
 
 void EQBandInfoComponent::thresholdEntered()
 {
-    if (multiEQ == nullptr)
+    const auto entered = enteredValue (thresholdField);
+    if (! entered.has_value())
         return;
 
-    const auto thresholdDb = juce::jlimit (-60.0f, 0.0f, readField (thresholdField));
+    const auto thresholdDb = juce::jlimit (-60.0f, 0.0f, *entered);
     const auto v = thresholdDb / 60.0f + 1.0f;
 
     multiEQ->applyBandThreshold (band, v);
@@ -237,10 +282,11 @@ void EQBandInfoComponent::thresholdEntered()
 
 void EQBandInfoComponent::ratioEntered()
 {
-    if (multiEQ == nullptr)
+    const auto entered = enteredValue (ratioField);
+    if (! entered.has_value())
         return;
 
-    const auto ratio = juce::jlimit (1.0f, 8.0f, readField (ratioField));
+    const auto ratio = juce::jlimit (1.0f, 8.0f, *entered);
     const auto v = (ratio - 1.0f) / 7.0f;
 
     multiEQ->setBandRatio (band, 7.0f * v + 1.0f);

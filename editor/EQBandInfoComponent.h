@@ -8,6 +8,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <optional>
+
 class MultiEQ;
 
 /** The floating panel of one band: on/off switch, type and steepness boxes, expand switch, five
@@ -15,7 +17,8 @@ class MultiEQ;
 
     The display binds knobs, boxes and switches to the band's parameters. A text field writes the
     engine through its setters when Return is pressed and then moves its knob (asynchronously), so
-    that the parameter follows. Message thread only. */
+    that the parameter follows; a text that holds no number changes nothing and shows the band's
+    value again. Message thread only. */
 class EQBandInfoComponent : public juce::Component,
                             public juce::Slider::Listener,
                             public juce::Button::Listener
@@ -61,7 +64,12 @@ private:
     void thresholdEntered();
     void ratioEntered();
 
-    static float readField (const juce::TextEditor& field);
+    /** The number a field holds, or nothing when its text holds none. */
+    static std::optional<float> readField (const juce::TextEditor& field);
+
+    /** The entered number; a text without one shows the band's value again and gives nothing. */
+    std::optional<float> enteredValue (juce::TextEditor& field);
+    void showEngineValue (juce::TextEditor& field);
     static juce::Image deleteIcon();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EQBandInfoComponent)

@@ -2,6 +2,7 @@
 
 #include "orvaneDefaultLookAndFeel.h"
 #include "SafeXmlReader.h"
+#include "ShippedSchemes.h"
 
 #include <BinaryData.h>
 
@@ -54,10 +55,15 @@ void EQComponent::setMultiEQ (MultiEQ* engine)
     schemeComboBox.addListener (this);
     schemeComboBox.drawEdges = false;
     schemeComboBox.getRootMenu()->clear();
+    // Before the list and the start-up selection read the folder, as an installation would leave it.
+    ShippedSchemes::installMissing (pluginState->productFolder);
     fillSchemeList();
 
     refreshPresetList();
     applyStartupScheme();
+
+    // Added last, so that it lies above the display and its band panels.
+    addChildComponent (failureNotice);
 }
 
 void EQComponent::fillSchemeList()
@@ -90,6 +96,7 @@ void EQComponent::resized()
     saveButton.setBounds (w - 435, 20, 100, 30);
     presetsLabel.setBounds (w - 712, 20, 80, 30);
     presetComboBox.setBounds (w - 632, 20, 190, 30);
+    failureNotice.setBounds ((w - FailureNotice::noticeWidth) / 2, 60, FailureNotice::noticeWidth, FailureNotice::noticeHeight);
 }
 
 //==============================================================================
@@ -137,17 +144,28 @@ void EQComponent::comboBoxChanged (juce::ComboBox* box)
 
 void EQComponent::loadPreset (int itemId)
 {
-    // An item the list no longer has (the folder was rescanned elsewhere) names no preset.
-    if (itemId < 1 || itemId > pluginState->presetFiles.size())
+    // The box's own notification of the name it was given, which is no choice.
+    if (itemId < 1)
         return;
 
-    const auto path = pluginState->presetFiles[itemId - 1];
+    // Whatever stops the load, the box goes back to the name of what is loaded.
+    const auto showLoadedName = [this] { presetComboBox.setText (pluginState->getPresetName(), juce::dontSendNotification); };
+
+    // An item the list no longer has (the folder was rescanned elsewhere) names no preset.
+    const auto path = itemId <= pluginState->presetFiles.size() ? pluginState->presetFiles[itemId - 1] : juce::String();
     if (path.isEmpty() || ! juce::File::isAbsolutePath (path))
+    {
+        showLoadedName();
         return;
+    }
 
     const juce::File file (path);
     if (! file.existsAsFile())
+    {
+        showLoadedName();
+        presetNotLoaded (file, "the file is no longer there");
         return;
+    }
 
     juce::String error;
     const auto xml = orvane::SafeXmlReader::parseFile (file, &error);
@@ -155,8 +173,12 @@ void EQComponent::loadPreset (int itemId)
     if (xml == nullptr)
     {
         reportPresetFailure (file, error);
+        showLoadedName();
+        presetNotLoaded (file, error);
         return;
     }
+
+    failureNotice.dismiss();
 
     // Host threads write and read the state under this lock; they must never see half a preset.
     const juce::ScopedLock sl (pluginState->getStateLock());
@@ -164,6 +186,14 @@ void EQComponent::loadPreset (int itemId)
     pluginState->loadFromXml (xml.get(), false);
     pluginState->presetName = file.getFileNameWithoutExtension();
     pluginState->bank = file.getParentDirectory().getFileName();
+}
+
+void EQComponent::presetNotLoaded (const juce::File& preset, const juce::String& reason)
+{
+    const auto shown = preset.isAChildOf (pluginState->presetsFolder) ? preset.getRelativePathFrom (pluginState->presetsFolder)
+                                                                      : preset.getFullPathName();
+    failureNotice.show ("Preset not loaded",
+                        "\"" + shown + "\" could not be loaded: " + reason + ". The sound is as it was.");
 }
 
 void EQComponent::reportPresetFailure (const juce::File& preset, const juce::String& error) const
@@ -207,15 +237,20 @@ void EQComponent::buttonClicked (juce::Button* button)
 
 orvane::PluginState::SaveDialogCallback EQComponent::makeSaveCompletion()
 {
-    return [safeThis = juce::Component::SafePointer<EQComponent> (this)] (const juce::String& name)
+    return [safeThis = juce::Component::SafePointer<EQComponent> (this)] (const juce::String& name, const juce::String& failure)
     {
         if (safeThis != nullptr)
-            safeThis->showSavedPresetName (name);
+            safeThis->showSavedPresetName (name, failure);
     };
 }
 
-void EQComponent::showSavedPresetName (const juce::String& name)
+void EQComponent::showSavedPresetName (const juce::String& name, const juce::String& failure)
 {
+    if (failure.isNotEmpty())
+        failureNotice.show ("Preset not saved", "The preset was not saved: " + failure + ".");
+    else
+        failureNotice.dismiss();
+
     // The list first, so that the name selects the item it now has; no notification, so that
     // showing the name never loads a file: a cancelled dialog keeps the user's edits, and a preset
     // just written is not read back.

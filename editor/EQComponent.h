@@ -2,6 +2,7 @@
 
 #include "ColourScheme.h"
 #include "EQDisplay.h"
+#include "FailureNotice.h"
 #include "ImageToggleButton.h"
 #include "RynComboBox.h"
 #include "MultiEQ.h"
@@ -55,11 +56,14 @@ public:
     orvane::ImageToggleButton saveButton;
     orvane::RynComboBox schemeComboBox { false };
     MultiEQ* multiEQ = nullptr;
+    /** Tells the user of a preset that could not be loaded or saved, and why. */
+    FailureNotice failureNotice;
 
 private:
     void loadPreset (int itemId);
     void reportPresetFailure (const juce::File& preset, const juce::String& error) const;
-    void showSavedPresetName (const juce::String& name);
+    void showSavedPresetName (const juce::String& name, const juce::String& failure);
+    void presetNotLoaded (const juce::File& preset, const juce::String& reason);
     void fillSchemeList();
     void applyStartupScheme();
     void applyScheme (const ColourScheme& scheme);

@@ -309,7 +309,7 @@ void PluginState::refreshPresetList()
     listFilesInFolder (presetsFolder, presetFiles, "*." + presetExtension, false);
 }
 
-bool PluginState::savePreset (const juce::File& file)
+bool PluginState::savePreset (const juce::File& file, juce::String* whyNot)
 {
     const juce::ScopedLock sl (stateLock);
 
@@ -321,11 +321,15 @@ bool PluginState::savePreset (const juce::File& file)
     bank = file.getParentDirectory().getFileName();
     currentPresetFile = file.getFullPathName();
 
-    const auto state = createXml (false);
+    juce::String failure;
+    if (file.getFullPathName().isEmpty())
+        failure = "no file was named";
+    else if (file.isDirectory())
+        failure = "\"" + file.getFullPathName() + "\" is a folder";
+    else
+        failure = writeXmlFile (*createXml (false), file);
 
-    // JUCE writes a temporary file beside the target and moves it over the target only once the
-    // whole text is written, so a failure leaves the old file as it was.
-    if (file.getFullPathName().isNotEmpty() && ! file.isDirectory() && state->writeTo (file))
+    if (failure.isEmpty())
     {
         refreshPresetList();
         currentPresetFile = file.getFullPathName();
@@ -335,7 +339,37 @@ bool PluginState::savePreset (const juce::File& file)
     presetName = previousName;
     bank = previousBank;
     currentPresetFile = previousFile;
+
+    if (whyNot != nullptr)
+        *whyNot = failure;
     return false;
+}
+
+juce::String PluginState::writeXmlFile (const juce::XmlElement& xml, const juce::File& file)
+{
+    const auto folder = file.getParentDirectory();
+    if (! folder.isDirectory())
+        return "the folder \"" + folder.getFullPathName() + "\" does not exist";
+
+    // As XmlElement::writeTo does it, with the reason kept: a temporary file beside the target
+    // replaces the target only once the whole text is written, so a failure leaves the old file.
+    juce::TemporaryFile temporary (file);
+    {
+        juce::FileOutputStream out (temporary.getFile());
+        if (! out.openedOk())
+            return "the file could not be created in \"" + folder.getFullPathName() + "\" ("
+                   + out.getStatus().getErrorMessage() + ")";
+
+        xml.writeTo (out);
+        out.flush();
+        if (out.getStatus().failed())
+            return "writing the file failed (" + out.getStatus().getErrorMessage() + ")";
+    }
+
+    if (! temporary.overwriteTargetFileWithTemporary())
+        return "the written file could not take the place of \"" + file.getFileName() + "\"";
+
+    return {};
 }
 
 juce::File PluginState::presetFileForChoice (const juce::File& chosen) const
@@ -343,16 +377,25 @@ juce::File PluginState::presetFileForChoice (const juce::File& chosen) const
     return chosen.withFileExtension (presetExtension);
 }
 
+namespace
+{
+// Characters that a file system refuses or that would make the name a path.
+const juce::String refusedInNames ("/\\:*?\"<>|");
+constexpr int maxPresetNameBytes = 200; // room for the extension within the usual 255 bytes of a file name
+
+bool isRefusedInName (juce::juce_wchar c)
+{
+    return c < 0x20 || c == 0x7f || refusedInNames.containsChar (c);
+}
+} // namespace
+
 juce::String PluginState::makeLegalPresetName (const juce::String& name)
 {
-    // Characters that a file system refuses or that would make the name a path.
-    static const juce::String refused ("/\\:*?\"<>|");
-
     juce::String legal;
     for (auto p = name.getCharPointer(); ! p.isEmpty();)
     {
         const auto c = p.getAndAdvance();
-        if (c >= 0x20 && c != 0x7f && ! refused.containsChar (c))
+        if (! isRefusedInName (c))
             legal << juce::String::charToString (c);
     }
 
@@ -363,12 +406,45 @@ juce::String PluginState::makeLegalPresetName (const juce::String& name)
         legal = legal.substring (1).trimStart();
     legal = legal.trimCharactersAtEnd (". ");
 
-    // Room for the extension within the usual 255-byte limit of a file name.
-    constexpr int maxNameBytes = 200;
-    while (legal.getNumBytesAsUTF8() > (size_t) maxNameBytes)
+    while (legal.getNumBytesAsUTF8() > (size_t) maxPresetNameBytes)
         legal = legal.dropLastCharacters (1);
 
     return legal.isEmpty() ? juce::String ("Untitled") : legal;
+}
+
+juce::String PluginState::whyNotAPresetFile (const juce::File& chosen) const
+{
+    // The answer as the user typed it when it lies in the presets folder, whole otherwise.
+    const auto shown = chosen.isAChildOf (presetsFolder) ? chosen.getRelativePathFrom (presetsFolder)
+                                                         : chosen.getFullPathName();
+
+    if (chosen == presetsFolder || shown.isEmpty())
+        return "the name is empty";
+    if (chosen.isDirectory())
+        return "\"" + shown + "\" is a folder, not a preset name";
+
+    const auto target = presetFileForChoice (chosen);
+    const auto folder = target.getParentDirectory();
+    const bool inBank = folder.getParentDirectory() == presetsFolder && folder.isDirectory();
+
+    if (folder != presetsFolder && ! inBank)
+        return "\"" + shown + "\" is not a name in the Presets folder or in one of its banks"
+               " (a preset name cannot hold \"/\" or \"..\")";
+
+    const auto name = target.getFileNameWithoutExtension();
+
+    if (name.isEmpty())
+        return "the name is empty";
+
+    for (auto p = name.getCharPointer(); ! p.isEmpty();)
+        if (isRefusedInName (p.getAndAdvance()))
+            return "a preset name cannot hold any of " + refusedInNames + " or control characters";
+    if (name != makeLegalPresetName (name))
+        return name.getNumBytesAsUTF8() > (size_t) maxPresetNameBytes
+                 ? "the name is longer than " + juce::String (maxPresetNameBytes) + " bytes"
+                 : juce::String ("a preset name cannot start with a dot or a blank, nor end with one");
+
+    return {};
 }
 
 juce::File PluginState::presetFileForName (const juce::String& name) const
@@ -413,10 +489,23 @@ void PluginState::launchSaveDialog (const juce::File& initialFile, SaveDialogCal
 
 void PluginState::handleSaveDialogResult (const juce::File& chosen, SaveDialogCallback whenDone)
 {
-    if (chosen == juce::File())
+    const auto tell = [&whenDone] (const juce::String& name, const juce::String& failure)
     {
         if (whenDone != nullptr)
-            whenDone (getPresetName());
+            whenDone (name, failure);
+    };
+
+    if (chosen == juce::File())
+    {
+        tell (getPresetName(), {});
+        return;
+    }
+
+    // Nothing is written outside the presets folder and its banks, nor under a name that would
+    // not be the file's own.
+    if (const auto whyNot = whyNotAPresetFile (chosen); whyNot.isNotEmpty())
+    {
+        tell (getPresetName(), whyNot);
         return;
     }
 
@@ -429,10 +518,9 @@ void PluginState::handleSaveDialogResult (const juce::File& chosen, SaveDialogCa
         return;
     }
 
-    const bool saved = savePreset (target);
-
-    if (whenDone != nullptr)
-        whenDone (saved ? chosen.getFileNameWithoutExtension() : getPresetName());
+    juce::String failure;
+    const bool saved = savePreset (target, &failure);
+    tell (saved ? chosen.getFileNameWithoutExtension() : getPresetName(), failure);
 }
 
 } // namespace orvane

@@ -32,8 +32,9 @@ public:
         virtual void stateRestored() {}
     };
 
-    /** Called with the preset name to show once a save dialog has finished. */
-    using SaveDialogCallback = std::function<void (const juce::String& nameToShow)>;
+    /** Called with the preset name to show once a save dialog has finished, and with why the
+        preset was not saved (empty when it was saved or the dialog was cancelled). */
+    using SaveDialogCallback = std::function<void (const juce::String& nameToShow, const juce::String& failure)>;
 
     explicit PluginState (juce::AudioProcessor& owner);
     ~PluginState() override;
@@ -131,8 +132,9 @@ public:
     void refreshPresetList();
 
     /** Writes the state as a preset file named after the file and its folder. On failure nothing
-        changes (name, bank, current file, list) and the old file keeps its content. */
-    bool savePreset (const juce::File& file);
+        changes (name, bank, current file, list), the old file keeps its content and whyNot, when
+        given, receives the reason in words. */
+    bool savePreset (const juce::File& file, juce::String* whyNot = nullptr);
 
     /** Opens the save dialog and returns at once with the name to show meanwhile (the current
         one); whenDone, when given, later receives the name to show once the dialog has finished. */
@@ -141,7 +143,8 @@ public:
     /** What the save dialog does with the user's answer (an empty file when cancelled): saves
         with the preset extension and tells whenDone the name to show. When the extension changed
         the file and a file of that name exists, the dialog is shown again on that file instead, so
-        that the overwrite is confirmed. */
+        that the overwrite is confirmed. An answer that is no preset file (see whyNotAPresetFile)
+        writes nothing and tells whenDone why. */
     void handleSaveDialogResult (const juce::File& chosen, SaveDialogCallback whenDone);
 
     /** The file a save dialog answer is saved to: its extension replaced by the preset extension. */
@@ -153,6 +156,10 @@ public:
     /** A name that is a legal file name of its own: no path separators, no "..", no leading dots,
         no characters that file systems refuse, bounded length; never empty. */
     static juce::String makeLegalPresetName (const juce::String& name);
+
+    /** Why the save dialog's answer cannot be saved as a preset (a folder, a place other than the
+        presets folder or one of its banks, a name that is no legal file name), or empty when it can. */
+    juce::String whyNotAPresetFile (const juce::File& chosen) const;
 
     BPMAndTimeSignature tempo;
     std::unique_ptr<orvaneDefaultLookAndFeel> lookAndFeel;
@@ -181,6 +188,7 @@ public:
 private:
     void launchSaveDialog (const juce::File& initialFile, SaveDialogCallback whenDone);
     float readParameterValue (const juce::XmlElement& state, const RynAudioParameter& parameter) const;
+    static juce::String writeXmlFile (const juce::XmlElement& xml, const juce::File& file);
 
     juce::Array<RynAudioParameter*> parameters;
     juce::ListenerList<Listener> listeners;

@@ -41,7 +41,7 @@ TEST_F (SchemeApplication, StartUpFollowsTheSelectionFileOrChangesNothing)
     };
 
     const Case cases[] = {
-        { "no Settings.xml", nullptr, false, 0xff020705, nullptr },
+        { "no Settings.xml: the shipped default is selected", nullptr, true, 0xff0b1a24, "Dynamic.xml" },
         { "no attribute", "<EQSettings/>", true, 0xff0b1a24, "Dynamic.xml" },
         { "a name without a dot", "<EQSettings ColourScheme=\"Dynamic\"/>", false, 0xff020705, nullptr },
         { "a scheme that is gone", "<EQSettings ColourScheme=\"Gone.xml\"/>", false, 0xff020705, nullptr },
@@ -73,14 +73,10 @@ TEST_F (SchemeApplication, StartUpFollowsTheSelectionFileOrChangesNothing)
             EXPECT_EQ (eq.currentSchemeName, juce::String (c.writtenBack).upToLastOccurrenceOf (".", false, false));
             EXPECT_EQ (eq.schemeComboBox.getText(), eq.currentSchemeName);
         }
-        else if (c.settingsText != nullptr)
+        else
         {
             EXPECT_EQ (settingsBytes(), c.settingsText);
             EXPECT_EQ (eq.currentSchemeName, "Dark");
-        }
-        else
-        {
-            EXPECT_FALSE (settings().exists());
         }
 
         closeEditor();
@@ -116,7 +112,7 @@ TEST_F (SchemeApplication, AFullSchemeColoursDisplayPanelLookAndFeelAndLogo)
     auto& eq = panel();
     const auto logoBefore = eq.logoImage.createCopy();
 
-    eq.schemeComboBox.setSelectedId (1); // what a pick in the box does
+    eq.schemeComboBox.setSelectedId (3); // what a pick in the box does (after the shipped Dark and Dynamic)
     pumpAndSettle (processor->pluginState);
 
     EXPECT_EQ (eq.currentSchemeName, "Full");
@@ -166,7 +162,7 @@ TEST_F (SchemeApplication, AMissingKeyIsTransparentAndTheRestApplies)
     schemes().getChildFile ("NoGrid.xml").replaceWithText ("<S Background=\"ff101820\" EQLine=\"ff20c0a0\"/>");
     openEditor();
     auto& eq = panel();
-    eq.schemeComboBox.setSelectedId (1);
+    eq.schemeComboBox.setSelectedId (3); // after the shipped Dark and Dynamic
     pumpAndSettle (processor->pluginState);
 
     EXPECT_EQ (eq.display.findColour (2).getARGB(), 0u);
@@ -180,7 +176,7 @@ TEST_F (SchemeApplication, BandColoursTurnFromTheFirstBandsHue)
     schemes().getChildFile ("Red.xml").replaceWithText ("<S Background=\"ff000000\" FirstBand=\"ffff0000\"/>");
     openEditor();
     auto& eq = panel();
-    eq.schemeComboBox.setSelectedId (1);
+    eq.schemeComboBox.setSelectedId (3); // after the shipped Dark and Dynamic
     pumpAndSettle (processor->pluginState);
 
     ASSERT_EQ (eq.display.bands.size(), 16);

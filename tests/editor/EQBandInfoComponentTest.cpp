@@ -203,21 +203,20 @@ TEST_F (BandPanelTest, TextFieldsClampWhatIsTypedAndWriteTheEngine)
     const std::vector<Case> cases = {
         { &panel.frequencyField, "5", frequency, 20.0, &panel.frequencyKnob, frequencyKnobFor (20.0) },
         { &panel.frequencyField, "30000", frequency, 20000.0, &panel.frequencyKnob, frequencyKnobFor (20000.0) },
-        { &panel.frequencyField, "", frequency, 20.0, &panel.frequencyKnob, frequencyKnobFor (20.0) },
         { &panel.frequencyField, "1k0x00", frequency, 1000.0, &panel.frequencyKnob, frequencyKnobFor (1000.0) },
         { &panel.frequencyField, manyDigits, frequency, 20000.0, &panel.frequencyKnob, frequencyKnobFor (20000.0) },
         { &panel.gainField, "25", gain, 18.0, &panel.gainKnob, 1.0 },
         { &panel.gainField, "-4.5", gain, -4.5, &panel.gainKnob, 13.5 / 36.0 },
         { &panel.gainField, "-" + manyDigits, gain, -18.0, &panel.gainKnob, 0.0 },
-        { &panel.gainField, "", gain, 0.0, &panel.gainKnob, 0.5 },
         { &panel.qField, "0.1", q, 0.1, &panel.qKnob, 0.2 },
         { &panel.qField, "-3", q, 3.0, &panel.qKnob, 3.0 }, // no minus sign in a Q
         { &panel.qField, "50", q, 20.0, &panel.qKnob, 20.0 },
         { &panel.thresholdField, "-70", threshold, -60.0, &panel.thresholdKnob, 0.0 },
         { &panel.thresholdField, "-12", threshold, -12.0, &panel.thresholdKnob, 0.8 },
         { &panel.thresholdField, "5", threshold, 0.0, &panel.thresholdKnob, 1.0 },
+        { &panel.thresholdField, "-.5", threshold, -0.5, &panel.thresholdKnob, 59.5 / 60.0 },
+        { &panel.ratioField, ".5", ratio, 1.0, &panel.ratioKnob, 0.0 },
         { &panel.ratioField, "9", ratio, 8.0, &panel.ratioKnob, 1.0 },
-        { &panel.ratioField, "", ratio, 1.0, &panel.ratioKnob, 0.0 },
         { &panel.ratioField, "4", ratio, 4.0, &panel.ratioKnob, 3.0 / 7.0 },
     };
 
@@ -245,6 +244,58 @@ TEST_F (BandPanelTest, TextFieldsClampWhatIsTypedAndWriteTheEngine)
     EXPECT_EQ (panel.thresholdField.getText(), "-60.00");
     EXPECT_NEAR (panel.meter.thresholdMarkerY,
                  panel.meter.bottom - std::pow (36.0 / 96.0, 3.0) * (panel.meter.bottom - panel.meter.top), 1.0e-3);
+}
+
+TEST_F (BandPanelTest, AnEntryWithoutANumberKeepsTheValueAndShowsItAgain)
+{
+    struct Field
+    {
+        juce::TextEditor* field;
+        juce::Slider* knob;
+        const char* start; // a value the band has before each entry
+        std::function<double()> engineValue;
+        int decimals;
+    };
+
+    const std::vector<Field> fields = {
+        { &panel.frequencyField, &panel.frequencyKnob, "1000", [this] { return settings().frequency.load(); }, 2 },
+        { &panel.gainField, &panel.gainKnob, "-6", [this] { return (double) engine().bandGain[bandUnderTest].load(); }, 2 },
+        { &panel.qField, &panel.qKnob, "4", [this] { return settings().q.load(); }, 3 },
+        { &panel.thresholdField, &panel.thresholdKnob, "-24", [this] { return (double) engine().bandThreshold[bandUnderTest].load(); }, 2 },
+        { &panel.ratioField, &panel.ratioKnob, "3", [this] { return (double) settings().ratio.load(); }, 2 },
+    };
+
+    // What the fields' filters let through without a digit ("-" only where a sign is admitted),
+    // and blanks, which only code can put there.
+    for (const auto& f : fields)
+    {
+        for (const juce::String text : { "", "-", ".", "-.", "..", "--", " ", " \t" })
+        {
+            SCOPED_TRACE (f.field->getName() + " '" + text + "'");
+            typeInto (*f.field, f.start);
+            orvane::test::drainMessages(); // the knob's echo into its field
+            const auto engineBefore = f.engineValue();
+            const auto knobBefore = f.knob->getValue();
+
+            if (text.trim().isEmpty() && text.isNotEmpty())
+            {
+                // The filter keeps blanks out of typing; text set by code can still hold them.
+                f.field->setText (text, juce::dontSendNotification);
+                f.field->onReturnKey();
+            }
+            else
+            {
+                typeInto (*f.field, text);
+            }
+            orvane::test::drainMessages();
+
+            EXPECT_EQ (f.engineValue(), engineBefore);
+            EXPECT_EQ (f.knob->getValue(), knobBefore);
+            EXPECT_EQ (f.field->getText(), juce::String (engineBefore, f.decimals));
+            EXPECT_NEAR (f.field->getText().getDoubleValue(), juce::String (f.start).getDoubleValue(),
+                         1.0e-2 * std::abs (juce::String (f.start).getDoubleValue()));
+        }
+    }
 }
 
 TEST_F (BandPanelTest, CompressHeadingOnlyForBandsThatCompress)

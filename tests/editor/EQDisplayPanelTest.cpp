@@ -92,13 +92,14 @@ TEST_F (BoundPanelTest, TextFieldsSetTheEngineAndTheirParametersFollow)
         { &panel().thresholdField, "-70", threshold, -60.0, &ids (0).thresholdID, 0.0f },
         { &panel().thresholdField, "-12", threshold, -12.0, &ids (0).thresholdID, 0.8f },
         { &panel().ratioField, "9", ratio, 8.0, &ids (0).ratioID, 1.0f },
-        { &panel().ratioField, "", ratio, 1.0, &ids (0).ratioID, 0.0f },
+        { &panel().ratioField, "", ratio, 8.0, &ids (0).ratioID, 1.0f }, // no number: as it was
         { &panel().gainField, "25", gain, 18.0, &ids (0).gainID, 1.0f },
         { &panel().gainField, "-4.5", gain, -4.5, &ids (0).gainID, 13.5f / 36.0f },
         { &panel().frequencyField, "5", frequency, 20.0, &ids (0).frequencyID, knobFor (20.0) },
         { &panel().frequencyField, "30000", frequency, 20000.0, &ids (0).frequencyID, knobFor (20000.0) },
         { &panel().frequencyField, "1000", frequency, 1000.0, &ids (0).frequencyID, knobFor (1000.0) },
-        { &panel().frequencyField, "", frequency, 20.0, &ids (0).frequencyID, knobFor (20.0) },
+        { &panel().frequencyField, "", frequency, 1000.0, &ids (0).frequencyID, knobFor (1000.0) },
+        { &panel().gainField, "-", gain, -4.5, &ids (0).gainID, 13.5f / 36.0f },
     };
 
     for (const auto& c : cases)
@@ -119,7 +120,7 @@ TEST_F (BoundPanelTest, TextFieldsSetTheEngineAndTheirParametersFollow)
     typeInto (panel().thresholdField, "0");
     pumpAndSettle (state());
     EXPECT_EQ (panel().thresholdField.getText(), "0.00");
-    EXPECT_NEAR (handleCentre (0).x, display->frequencyToX (20.0), 1.0f);
+    EXPECT_NEAR (handleCentre (0).x, display->frequencyToX (1000.0), 1.0f);
 }
 
 TEST_F (BoundPanelTest, EachTypeShowsItsOwnControls)

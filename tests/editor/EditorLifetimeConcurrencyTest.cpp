@@ -117,7 +117,7 @@ TEST_F (EditorLifetimeConcurrency, OpenedAndClosedUnderLoadNothingOfItRunsAfterw
 
     // Answers that come after the editor closed reach nothing of it.
     for (auto& answer : lateAnswers)
-        answer ("After");
+        answer ("After", "the write failed"); // a failure too: no notice to show
     processor->pluginState.handleSaveDialogResult ({}, lateAnswers.front());
     pumpAndSettle (processor->pluginState);
 

@@ -159,6 +159,99 @@ TEST_F (PresetBar, AFileThatDoesNotParseIsReportedAndChangesNothing)
     EXPECT_EQ (processor->pluginState.presetName, nameBefore);
 }
 
+TEST_F (PresetBar, APresetThatCannotBeReadIsShownAsAFailure)
+{
+    const auto loaded = writePreset (presets().getChildFile ("Loaded.dynEQ"), 0.3f);
+    writePreset (presets().getChildFile ("Other.dynEQ"), 0.6f);
+    presets().getChildFile ("Bank").createDirectory();
+    presets().getChildFile ("Bank").getChildFile ("Broken.dynEQ").replaceWithText ("<PluginState");
+    {
+        juce::FileOutputStream big (presets().getChildFile ("Huge.dynEQ"));
+        big.writeText ("<PluginState>", false, false, nullptr);
+        big.writeRepeatedByte (' ', (size_t) orvane::SafeXmlReader::maxFileBytes);
+        big.writeText ("</PluginState>", false, false, nullptr);
+    }
+    rescanAndOpen();
+    ASSERT_EQ (listedNames(), juce::StringArray ({ "Broken", "Huge", "Loaded", "Other" }));
+    choose (3);
+    ASSERT_EQ (processor->pluginState.presetName, "Loaded");
+    auto& eq = panel();
+    const auto report = folder().getChildFile ("Preset Debug.txt");
+
+    struct Case { int item; const char* shownFile; };
+    for (const auto& c : { Case { 1, "Bank/Broken.dynEQ" }, Case { 2, "Huge.dynEQ" } })
+    {
+        SCOPED_TRACE (c.shownFile);
+        const float before = firstParameter().getValue();
+        counter.loads = 0;
+        eq.failureNotice.dismiss();
+        eq.presetComboBox.setSelectedId (c.item);
+        pumpUntil ([&eq] { return eq.failureNotice.isVisible(); }, "the notice of the failed load");
+        pumpAndSettle (processor->pluginState);
+
+        EXPECT_EQ (counter.loads, 0);
+        EXPECT_EQ (firstParameter().getValue(), before);
+        EXPECT_EQ (eq.presetComboBox.getText(), "Loaded"); // what is loaded, not what failed
+        EXPECT_EQ (processor->pluginState.currentPresetFile, loaded.getFullPathName());
+
+        // The notice names the file and gives the reason that the report holds.
+        const auto reason = report.loadFileAsString().upToFirstOccurrenceOf (" -- Name :", false, false);
+        EXPECT_TRUE (reason.isNotEmpty());
+        EXPECT_EQ (eq.failureNotice.getHeading(), "Preset not loaded");
+        EXPECT_TRUE (eq.failureNotice.getReason().contains (juce::String ("\"") + c.shownFile + "\"")) << eq.failureNotice.getReason();
+        EXPECT_TRUE (eq.failureNotice.getReason().contains (reason)) << eq.failureNotice.getReason();
+        EXPECT_TRUE (eq.getLocalBounds().contains (eq.failureNotice.getBounds()));
+    }
+    EXPECT_TRUE (eq.failureNotice.getReason().contains ("file too large"));
+
+    closeEditor();
+    openEditorWindow();
+    auto& shownEq = panel();
+    shownEq.presetComboBox.setSelectedId (1);
+    pumpUntil ([&shownEq] { return shownEq.failureNotice.isVisible(); }, "the notice in the open window");
+    writeSnapshot (*editor, "preset-not-loaded");
+
+    // OK puts it away; so does a preset that loads.
+    shownEq.failureNotice.okButton.triggerClick();
+    pumpUntil ([&shownEq] { return ! shownEq.failureNotice.isVisible(); }, "OK to put the notice away");
+    shownEq.presetComboBox.setSelectedId (2);
+    pumpUntil ([&shownEq] { return shownEq.failureNotice.isVisible(); }, "the next notice");
+    shownEq.presetComboBox.setSelectedId (4);
+    pumpUntil ([this] { return counter.loads > 0; }, "the preset that loads");
+    EXPECT_FALSE (shownEq.failureNotice.isVisible());
+}
+
+TEST_F (PresetBar, ASaveThatFailsIsShownAsAFailure)
+{
+    writePreset (presets().getChildFile ("Loaded.dynEQ"), 0.1f);
+    rescanAndOpen();
+    choose (1);
+    ASSERT_EQ (processor->pluginState.presetName, "Loaded");
+    auto& eq = panel();
+
+    // "Vox/Bright" typed in the dialog showing the presets folder, which has no bank Vox.
+    processor->pluginState.handleSaveDialogResult (presets().getChildFile ("Vox/Bright"), eq.makeSaveCompletion());
+    pumpUntil ([&eq] { return eq.failureNotice.isVisible(); }, "the notice of the failed save");
+
+    EXPECT_EQ (eq.presetComboBox.getText(), "Loaded");
+    EXPECT_EQ (eq.failureNotice.getHeading(), "Preset not saved");
+    EXPECT_TRUE (eq.failureNotice.getReason().contains ("\"Vox/Bright\"")) << eq.failureNotice.getReason();
+    EXPECT_FALSE (presets().getChildFile ("Vox").exists());
+    EXPECT_EQ (presets().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
+
+    closeEditor();
+    openEditorWindow();
+    auto& shownEq = panel();
+    processor->pluginState.handleSaveDialogResult (presets().getChildFile ("Vox/Bright"), shownEq.makeSaveCompletion());
+    pumpUntil ([&shownEq] { return shownEq.failureNotice.isVisible(); }, "the notice in the open window");
+    writeSnapshot (*editor, "preset-not-saved");
+
+    // A save that works puts the notice away.
+    processor->pluginState.handleSaveDialogResult (presets().getChildFile ("Bright"), shownEq.makeSaveCompletion());
+    pumpUntil ([&shownEq] { return ! shownEq.failureNotice.isVisible(); }, "the saved preset to put the notice away");
+    EXPECT_EQ (shownEq.presetComboBox.getText(), "Bright");
+}
+
 TEST_F (PresetBar, AnItemTheListNoLongerHasOrAFileThatIsGoneLoadsNothing)
 {
     writePreset (presets().getChildFile ("A.dynEQ"), 0.5f);

@@ -179,7 +179,9 @@ TEST_F (PresetFolder, AFailedSaveChangesNothing)
     for (const auto& target : { plainFile.getChildFile ("User/Lead.dynEQ"), folderTarget,
                                 temp.folder.getChildFile ("missing/Lead.dynEQ"), juce::File() })
     {
-        EXPECT_FALSE (state.savePreset (target)) << target.getFullPathName();
+        juce::String why;
+        EXPECT_FALSE (state.savePreset (target, &why)) << target.getFullPathName();
+        EXPECT_TRUE (why.isNotEmpty()) << target.getFullPathName();
         EXPECT_EQ (state.presetName, "Before");
         EXPECT_EQ (state.bank, "Bank");
         EXPECT_EQ (state.currentPresetFile, "/old/file.dynEQ");
@@ -249,8 +251,12 @@ TEST_F (PresetFolder, HostilePresetNamesBecomeFileNamesInsideThePresetsFolder)
 TEST_F (PresetFolder, SaveDialogAnswers)
 {
     state.presetName = "Current";
-    juce::StringArray shown;
-    auto show = [&shown] (const juce::String& name) { shown.add (name); };
+    juce::StringArray shown, failures;
+    auto show = [&shown, &failures] (const juce::String& name, const juce::String& failure)
+    {
+        shown.add (name);
+        failures.add (failure);
+    };
 
     // Cancelled: nothing written, the current name shown.
     state.handleSaveDialogResult ({}, show);
@@ -271,10 +277,80 @@ TEST_F (PresetFolder, SaveDialogAnswers)
     state.handleSaveDialogResult (state.presetsFolder.getChildFile ("Lead.dynEQ"), show);
     EXPECT_EQ (shown[2], "Lead");
 
-    // A failed save shows the name that stays.
+    // A failed save shows the name that stays, and says why.
     state.handleSaveDialogResult (temp.folder.getChildFile ("missing/Other.dynEQ"), show);
     EXPECT_EQ (shown[3], "Lead");
     EXPECT_EQ (state.presetName, "Lead");
+    EXPECT_EQ (failures[0] + failures[1] + failures[2], ""); // cancelled and saved: no failure
+    EXPECT_TRUE (failures[3].isNotEmpty());
+}
+
+TEST_F (PresetFolder, ADialogAnswerThatIsNoPresetFileWritesNothingAndSaysWhy)
+{
+    state.presetName = "Current";
+    state.presetsFolder.getChildFile ("Bank").createDirectory();
+    state.presetsFolder.getChildFile ("Bank/Sub").createDirectory();
+    const auto outside = temp.folder.getChildFile ("Elsewhere");
+    outside.createDirectory();
+
+    const auto everything = [this]
+    {
+        juce::StringArray paths;
+        for (const auto& f : temp.folder.findChildFiles (juce::File::findFilesAndDirectories, true))
+            paths.add (f.getFullPathName());
+        paths.sort (false);
+        return paths;
+    };
+    const auto before = everything();
+
+    struct Case { const char* typed; const char* why; };
+    const Case cases[] = {
+        { "Vox/Bright", "not a name in the Presets folder" },  // no bank Vox
+        { "Bank/Sub/Deep", "not a name in the Presets folder" }, // two levels down
+        { "../Escape", "not a name in the Presets folder" },
+        { "../../Escape", "not a name in the Presets folder" },
+        { "..", "is a folder" },
+        { "Bank", "is a folder" },
+        { "", "the name is empty" },
+        { "Vox\\Bright", "cannot hold" },
+        { "a:b", "cannot hold" },
+        { "what?", "cannot hold" },
+        { "tab\there", "cannot hold" },
+        { " lead", "cannot start with a dot or a blank" },
+        { "lead ", "cannot start with a dot or a blank" },
+    };
+
+    juce::String shownName, failure;
+    auto show = [&] (const juce::String& name, const juce::String& why) { shownName = name; failure = why; };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.typed);
+        state.handleSaveDialogResult (state.presetsFolder.getChildFile (c.typed), show);
+        EXPECT_EQ (shownName, "Current");
+        EXPECT_TRUE (failure.contains (c.why)) << failure;
+    }
+
+    for (const auto& chosen : { outside.getChildFile ("Lead.dynEQ"), juce::File ("/Lead.dynEQ"),
+                                state.presetsFolder.getChildFile (juce::String::repeatedString ("x", 300)) })
+    {
+        SCOPED_TRACE (chosen.getFullPathName().substring (0, 60));
+        failure = {};
+        state.handleSaveDialogResult (chosen, show);
+        EXPECT_EQ (shownName, "Current");
+        EXPECT_TRUE (failure.isNotEmpty());
+    }
+
+    EXPECT_EQ (everything(), before);
+    EXPECT_FALSE (juce::File ("/Lead.dynEQ").exists());
+    EXPECT_EQ (state.presetName, "Current");
+
+    // A name in an existing bank is a file directly inside that bank.
+    state.handleSaveDialogResult (state.presetsFolder.getChildFile ("Bank/Bright"), show);
+    EXPECT_EQ (failure, "");
+    EXPECT_EQ (shownName, "Bright");
+    EXPECT_TRUE (state.presetsFolder.getChildFile ("Bank/Bright.dynEQ").existsAsFile());
+    EXPECT_EQ (state.bank, "Bank");
 }
 
 //==============================================================================
