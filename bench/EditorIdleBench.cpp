@@ -6,6 +6,7 @@
 // Target: with no audio, at most 1 % of a core.
 #include "PinkNoise.h"
 #include "JuceBenchmarkRun.h"
+#include "WindowManagerAtoms.h"
 
 #include "EQDisplay.h"
 #include "MainUI.h"
@@ -228,6 +229,7 @@ BENCHMARK (BM_EditorNoisePanel)->Unit (benchmark::kMillisecond)->Iterations (1);
 
 int main (int argc, char** argv)
 {
+    const WindowManagerAtoms atoms;
     return runJuceBenchmarks (argc, argv, []
     {
         for (const auto& [name, f] : results)

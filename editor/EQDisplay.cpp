@@ -2,6 +2,7 @@
 
 #include "CurveTracer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -310,9 +311,12 @@ void EQDisplay::paint (juce::Graphics& g)
 {
     captureInputs (paintInputs);
 
-    // The picture is kept at the display's own pixels only: copied at another scale, it would be
-    // resampled rather than the same.
-    if (g.getInternalContext().getPhysicalPixelScaleFactor() != 1.0f)
+    // The picture is kept while a band panel is shown, whose meter repaints the area beneath it
+    // between ticks; otherwise only the ticks repaint, and copying the picture would cost more
+    // than it saves. It is kept at the display's own pixels only: copied at another scale, it
+    // would be resampled rather than the same.
+    const bool panelShown = std::any_of (bands.begin(), bands.end(), [] (auto* b) { return b->panel.isVisible(); });
+    if (! panelShown || g.getInternalContext().getPhysicalPixelScaleFactor() != 1.0f)
     {
         drawPicture (g);
         ++pictureDrawCount;
@@ -325,7 +329,9 @@ void EQDisplay::paint (juce::Graphics& g)
 
         if (picture.getWidth() != w || picture.getHeight() != h)
         {
-            picture = juce::Image (juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
+            // Opaque like the display, and like a window's back buffer, into which it is then
+            // copied line by line.
+            picture = juce::Image (juce::Image::RGB, w, h, true, juce::SoftwareImageType());
             pictureValid = false;
         }
 

@@ -94,8 +94,9 @@ public:
     /** The area the refresh timer repaints, limited to the component. */
     juce::Rectangle<int> getPlotRegion() const;
 
-    /** How many times paint has drawn the display's picture anew; a paint that finds nothing
-        changed copies the picture it kept (a band meter's tick repaints the area beneath it). */
+    /** How many times paint has drawn the display's picture anew. While a band panel is shown,
+        a paint that finds nothing changed (the panel meter's tick repaints the area beneath it)
+        copies the picture it kept instead. */
     int getPictureDrawCount() const noexcept { return pictureDrawCount; }
 
     const DisplayResponses& getResponses() const noexcept { return responses; }
