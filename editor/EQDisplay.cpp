@@ -315,11 +315,14 @@ void EQDisplay::paint (juce::Graphics& g)
     // between ticks; otherwise only the ticks repaint, and copying the picture would cost more
     // than it saves. It is kept at the display's own pixels only: copied at another scale, it
     // would be resampled rather than the same.
+    const bool paintsPlot = g.getClipBounds().contains (getPlotRegion());
     const bool panelShown = std::any_of (bands.begin(), bands.end(), [] (auto* b) { return b->panel.isVisible(); });
     if (! panelShown || g.getInternalContext().getPhysicalPixelScaleFactor() != 1.0f)
     {
         drawPicture (g);
         ++pictureDrawCount;
+        // What the screen shows now is no longer the kept picture.
+        pictureValid = false;
     }
     else
     {
@@ -335,7 +338,10 @@ void EQDisplay::paint (juce::Graphics& g)
             pictureValid = false;
         }
 
-        if (! pictureValid || paintInputs != pictureInputs)
+        // A paint of less than the plot region (a meter's area) shows the picture that the rest
+        // of the screen shows, even if the spectrum has moved on since: the next tick repaints all.
+        if (! pictureValid || pictureInputs.generation != paintInputs.generation
+            || (paintsPlot && paintInputs != pictureInputs))
         {
             juce::Graphics pg (picture);
             drawPicture (pg);
@@ -351,7 +357,7 @@ void EQDisplay::paint (juce::Graphics& g)
 
     // Only a paint of the whole plot region puts the whole picture on screen; after a smaller one
     // (a meter's area) the next tick still repaints if the picture changed.
-    if (g.getClipBounds().contains (getPlotRegion()))
+    if (paintsPlot)
     {
         shownInputs = paintInputs;
         shownValid = true;

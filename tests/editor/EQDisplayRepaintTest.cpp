@@ -175,13 +175,14 @@ TEST_F (RepaintTest, ABandMeterRepaintsItselfNotTheDisplayBeneath)
     ASSERT_TRUE (panel.isVisible());
     auto& meter = engine().levelMeters[1];
 
-    // Levels that move: the meter's area is repainted and the display's picture copied there,
-    // not drawn again.
+    // Levels that move, and a spectrum that moved on since the last tick: the meter's area is
+    // repainted and the display's picture copied there, not drawn again.
     const auto meterArea = display->getLocalArea (&panel.meter, panel.meter.getLocalBounds());
     const int draws = display->getPictureDrawCount();
     juce::MidiBuffer midi;
     auto block = noise (21);
     processor->processBlock (block, midi);
+    while (processor->analyser.analyseNextFrame()) {}
     meter.timerCallback();
     ASSERT_TRUE (recorder->any());
     EXPECT_FALSE (recorder->everything);
