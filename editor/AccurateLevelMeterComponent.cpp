@@ -87,12 +87,21 @@ void AccurateLevelMeterComponent::meterLevelsChanged (float leftLevel, float rig
         followPeak (pR, heldRight, holdCountRight, peakSmootherRight, peakRight);
     }
 
+    if (painted && barTops() == paintedTops)
+        return;
+
     const auto w = getWidth();
     const auto x0 = juce::jmax (0, (int) left);
     const auto x1 = juce::jmin (w, (int) ((float) w - left) + (int) left);
 
     if (x1 > x0)
         repaint (x0, 0, x1 - x0, getHeight());
+}
+
+AccurateLevelMeterComponent::BarTops AccurateLevelMeterComponent::barTops() const noexcept
+{
+    const auto h = bottom - top;
+    return { bottom - positionLeft * h, bottom - positionRight * h, bottom - peakLeft * h, bottom - peakRight * h };
 }
 
 void AccurateLevelMeterComponent::followPeak (float position, float& held, int& holdCount,
@@ -174,10 +183,10 @@ void AccurateLevelMeterComponent::paint (juce::Graphics& g)
     g.setColour (scaleColour);
     g.drawRect (juce::Rectangle<float> (0.0f, top, 2.0f * left + barsWidth + 2.0f, bottom - top + 2.0f), 2.0f);
 
-    const auto h = bottom - top;
     const auto half = 0.5f * barsWidth;
-    const auto yL = bottom - positionLeft * h;
-    const auto yR = bottom - positionRight * h;
+    const auto tops = barTops();
+    const auto yL = tops.left;
+    const auto yR = tops.right;
     const auto leftX = scaleOnRight ? 1.0f : left;
     const auto rightX = scaleOnRight ? half + 3.0f : left + half + 2.0f;
 
@@ -191,8 +200,10 @@ void AccurateLevelMeterComponent::paint (juce::Graphics& g)
 
     g.setColour (scaleOnRight ? juce::Colours::lightgrey : juce::Colours::grey);
     const auto markerHeight = scaleOnRight ? 3.0f : 2.0f;
-    g.fillRect (juce::Rectangle<float> (leftX, bottom - peakLeft * h, half, markerHeight));
-    g.fillRect (juce::Rectangle<float> (rightX, bottom - peakRight * h, half, markerHeight));
+    g.fillRect (juce::Rectangle<float> (leftX, tops.peakLeft, half, markerHeight));
+    g.fillRect (juce::Rectangle<float> (rightX, tops.peakRight, half, markerHeight));
+    paintedTops = tops;
+    painted = true;
 
     if (thresholdMarkerVisible)
     {

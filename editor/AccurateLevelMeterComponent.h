@@ -86,7 +86,23 @@ public:
     static constexpr float silenceDb = -96.0f;
 
 private:
+    /** Where paint puts the tops of the bars and the peak markers. */
+    struct BarTops
+    {
+        float left = 0.0f, right = 0.0f, peakLeft = 0.0f, peakRight = 0.0f;
+        bool operator== (const BarTops& o) const noexcept
+        {
+            return left == o.left && right == o.right && peakLeft == o.peakLeft && peakRight == o.peakRight;
+        }
+    };
+    BarTops barTops() const noexcept;
+
     void followPeak (float position, float& held, int& holdCount, LevelSmoother& smoother, float& peak);
+
+    // What the last paint drew: a tick that would draw the same (a steady or silent signal, or a
+    // level decayed below what a pixel shows) repaints nothing.
+    BarTops paintedTops;
+    bool painted = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AccurateLevelMeterComponent)
 };

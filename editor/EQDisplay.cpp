@@ -2,7 +2,9 @@
 
 #include "CurveTracer.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -249,28 +251,120 @@ void EQDisplay::updateResponses()
     if (multiEQ == nullptr)
         return;
 
-    responses.update (*multiEQ);
+    if (! responses.update (*multiEQ))
+        return;
+
     const auto* sum = responses.getSummedResponse();
     std::copy (sum, sum + responses.getNumPoints(), response);
+    ++sumVersion;
 }
 
 void EQDisplay::timerCallback()
 {
-    if (multiEQ != nullptr)
-    {
-        // Every tick compares what each curve depends on; only what changed is recomputed, so a
-        // change made anywhere (host, state load, text field) is never missed.
-        updateResponses();
-        needsUpdate = false;
-    }
+    // Every tick compares what each curve depends on; only what changed is recomputed, so a
+    // change made anywhere (host, state load, text field) is never missed.
+    updateResponses();
+
+    // The user's own actions repaint; otherwise only a picture that would differ from the one on
+    // screen does: an open editor with nothing playing and nobody at it draws nothing.
+    const bool interacted = std::exchange (needsUpdate, false);
+    captureInputs (paintInputs);
+    if (! interacted && shownValid && paintInputs == shownInputs)
+        return;
 
     const auto region = getPlotRegion();
     if (! region.isEmpty())
         repaint (region);
 }
 
+void EQDisplay::captureInputs (DisplayPictureInputs& in) const
+{
+    in.generation = scaleGeneration;
+    in.sumVersion = sumVersion;
+    in.hoveredBand = hoveredBand;
+    in.colours = { backgroundColour.getARGB(), lineColour.getARGB(), gridColour.getARGB(),
+                   textColour.getARGB(), analyserColour.getARGB() };
+    in.gainScale = { gainRange.start, gainRange.end,
+                     multiEQ != nullptr ? (float) multiEQ->gainRangeMin.load (std::memory_order_relaxed) : 0.0f,
+                     multiEQ != nullptr ? (float) multiEQ->gainRangeMax.load (std::memory_order_relaxed) : 0.0f };
+
+    for (size_t k = 0; k < in.bands.size(); ++k)
+    {
+        auto& b = in.bands[k];
+        b = {};
+        if (multiEQ == nullptr || (int) k >= bands.size())
+            continue;
+
+        b.inUse = multiEQ->bandInUse[k].load (std::memory_order_relaxed);
+        b.enabled = multiEQ->bandEnabled[k].load (std::memory_order_relaxed);
+        b.handle = bands[(int) k]->handle;
+        b.colour = bands[(int) k]->colour.getARGB();
+        b.curveVersion = responses.getBandVersion ((int) k);
+    }
+
+    in.hasSpectrum = analyser != nullptr;
+    in.numSpectrumPoints = in.hasSpectrum ? computeSpectrumPoints (in.spectrum) : 0;
+}
+
 //==============================================================================
 void EQDisplay::paint (juce::Graphics& g)
+{
+    captureInputs (paintInputs);
+
+    // The picture is kept while a band panel is shown, whose meter repaints the area beneath it
+    // between ticks; otherwise only the ticks repaint, and copying the picture would cost more
+    // than it saves. It is kept at the display's own pixels only: copied at another scale, it
+    // would be resampled rather than the same.
+    const bool paintsPlot = g.getClipBounds().contains (getPlotRegion());
+    const bool panelShown = std::any_of (bands.begin(), bands.end(), [] (auto* b) { return b->panel.isVisible(); });
+    if (! panelShown || g.getInternalContext().getPhysicalPixelScaleFactor() != 1.0f)
+    {
+        drawPicture (g);
+        ++pictureDrawCount;
+        // What the screen shows now is no longer the kept picture.
+        pictureValid = false;
+    }
+    else
+    {
+        const int w = getWidth(), h = getHeight();
+        if (w <= 0 || h <= 0)
+            return;
+
+        if (picture.getWidth() != w || picture.getHeight() != h)
+        {
+            // Opaque like the display, and like a window's back buffer, into which it is then
+            // copied line by line.
+            picture = juce::Image (juce::Image::RGB, w, h, true, juce::SoftwareImageType());
+            pictureValid = false;
+        }
+
+        // A paint of less than the plot region (a meter's area) shows the picture that the rest
+        // of the screen shows, even if the spectrum has moved on since: the next tick repaints all.
+        if (! pictureValid || pictureInputs.generation != paintInputs.generation
+            || (paintsPlot && paintInputs != pictureInputs))
+        {
+            juce::Graphics pg (picture);
+            drawPicture (pg);
+            pictureInputs = paintInputs;
+            pictureValid = true;
+            ++pictureDrawCount;
+        }
+
+        // Images are drawn with the context's current opacity, which the last colour set.
+        g.setOpacity (1.0f);
+        g.drawImageAt (picture, 0, 0);
+    }
+
+    // Only a paint of the whole plot region puts the whole picture on screen; after a smaller one
+    // (a meter's area) the next tick still repaints if the picture changed.
+    if (paintsPlot)
+    {
+        shownInputs = paintInputs;
+        shownValid = true;
+    }
+}
+
+void EQDisplay::drawPicture (juce::Graphics& g)
 {
     paintBackgroundAndGrid (g);
     paintSpectrum (g);
@@ -343,24 +437,17 @@ void EQDisplay::paintGrid (juce::Graphics& g)
         g.drawRect (juce::Rectangle<float> (x, topMargin - 20.0f, 1.0f, (float) getHeight() - topMargin), 1.0f);
 }
 
-void EQDisplay::paintSpectrum (juce::Graphics& g)
+int EQDisplay::computeSpectrumPoints (std::array<juce::Point<float>, Analyser<float>::maxBins>& points) const
 {
-    if (analyser == nullptr)
-        return;
-
     const auto rate = analyser->sampleRate.load (std::memory_order_relaxed);
     const auto height = (float) getHeight();
     const float pw = rightEdgeX - leftEdgeX;
-    const float ph = height - topMargin;
     const double minFrequency = multiEQ != nullptr ? multiEQ->minFrequency : 15.0;
 
-    auto& path = analyser->spectrumPath;
-    path.clear();
-    path.startNewSubPath (-10.0f, ph + 4.0f);
-    float lastX = -10.0f, prevY = ph;
-    int lastBin = 0;
+    float lastX = -10.0f;
+    int lastBin = 0, count = 0;
 
-    for (int i = 0; i < analyser->numBins; ++i)
+    for (int i = 0; i < juce::jmin (analyser->numBins, (int) points.size()); ++i)
     {
         const double f = (double) i * (double) rate * (double) analyser->inverseFftSize;
         const double u = f > 0.01 ? std::log2 (f / minFrequency) : 0.0;
@@ -375,12 +462,33 @@ void EQDisplay::paintSpectrum (juce::Graphics& g)
 
         const float db = m > 0.0f ? juce::jlimit (-96.0f, 0.0f, 20.0f * std::log10 (m)) : -96.0f;
         const float y = height - analyser->levelRange.convertTo0to1 (db) * (height - topMargin);
+        points[(size_t) count++] = { x, y };
+        lastX = x;
+        lastBin = i;
+    }
+
+    return count;
+}
+
+void EQDisplay::paintSpectrum (juce::Graphics& g)
+{
+    if (analyser == nullptr || ! paintInputs.hasSpectrum)
+        return;
+
+    const float ph = (float) getHeight() - topMargin;
+    auto& path = analyser->spectrumPath;
+    path.clear();
+    path.startNewSubPath (-10.0f, ph + 4.0f);
+    float lastX = -10.0f, prevY = ph;
+
+    for (int i = 0; i < paintInputs.numSpectrumPoints; ++i)
+    {
+        const auto [x, y] = paintInputs.spectrum[(size_t) i];
         const float dx = x - lastX;
         const float c = y - 0.6f * (y - prevY);
         path.cubicTo (x - 0.25f * dx, c, x - 0.75f * dx, c, x, y);
         prevY = y;
         lastX = x;
-        lastBin = i;
     }
 
     path.lineTo (lastX, ph + 4.0f);

@@ -2,6 +2,7 @@
 
 #include "Analyser.h"
 #include "BandDeleterInterface.h"
+#include "DisplayPictureInputs.h"
 #include "DisplayResponses.h"
 #include "EQBandInfoComponent.h"
 #include "MultiEQ.h"
@@ -93,6 +94,11 @@ public:
     /** The area the refresh timer repaints, limited to the component. */
     juce::Rectangle<int> getPlotRegion() const;
 
+    /** How many times paint has drawn the display's picture anew. While a band panel is shown,
+        a paint that finds nothing changed (the panel meter's tick repaints the area beneath it)
+        copies the picture it kept instead. */
+    int getPictureDrawCount() const noexcept { return pictureDrawCount; }
+
     const DisplayResponses& getResponses() const noexcept { return responses; }
 
     float gridX[numGridLines] {};
@@ -143,6 +149,9 @@ private:
     float zeroLineY() const noexcept { return topMargin + plotHeight() / 2.0f; }
     orvane::RynAudioParameter* parameter (const juce::String& id) const;
 
+    void drawPicture (juce::Graphics& g);
+    void captureInputs (DisplayPictureInputs& inputs) const;
+    int computeSpectrumPoints (std::array<juce::Point<float>, Analyser<float>::maxBins>& points) const;
     void paintBackgroundAndGrid (juce::Graphics& g);
     void paintGrid (juce::Graphics& g);
     void paintSpectrum (juce::Graphics& g);
@@ -184,6 +193,15 @@ private:
     };
     std::array<Outline, MultiEQ::numBands> outlines;
     juce::uint32 scaleGeneration = 1;
+    juce::uint32 sumVersion = 0;
+
+    // The display's own picture (without its children) and what it was drawn from, kept so that a
+    // paint which finds nothing changed copies it; and what the last paint covering the whole plot
+    // region showed, which the refresh tick compares with before it repaints anything.
+    DisplayPictureInputs paintInputs, pictureInputs, shownInputs;
+    juce::Image picture;
+    bool pictureValid = false, shownValid = false;
+    int pictureDrawCount = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EQDisplay)
 };

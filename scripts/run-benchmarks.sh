@@ -30,7 +30,12 @@ for exe in "$dir"/*; do
     if [ "$name" = EngineBench ]; then
         args+=(--benchmark_out="$engine_json" --benchmark_out_format=json)
     fi
-    "$exe" "${args[@]}" | tee "$results/$name.txt" || status=1
+    # The idle editor opens a real window: without a display it gets a virtual one.
+    runner=()
+    if [ "$name" = EditorIdleBench ] && [ -z "${DISPLAY:-}" ]; then
+        runner=(xvfb-run -a -s "-screen 0 1920x1080x24")
+    fi
+    "${runner[@]}" "$exe" "${args[@]}" | tee "$results/$name.txt" || status=1
     echo
 done
 

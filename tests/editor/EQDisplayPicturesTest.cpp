@@ -35,11 +35,19 @@ protected:
         set (ids (4).frequencyID, 0.3f);
         set (ids (4).enabledID, 0.0f);
 
+        // The spectrum's frames and the meters' ticks are made here, right after each audio
+        // call, so that every run draws the same picture whatever the timing of the analyser
+        // thread and of the meters' timers would have been.
+        processor->analyser.stopThread (Analyser<float>::stopTimeoutMs);
+        for (auto& meter : engine().levelMeters)
+            meter.stopTimer();
         for (int k = 0; k < 40; ++k)
         {
             process (4, 100 + 8 * k);
-            // The analyser thread takes each block while the message thread's timers run.
-            pumpTimerTicks (ParameterUpdatePoller::intervalMs, 1, "the parameter poller");
+            while (processor->analyser.analyseNextFrame()) {}
+            for (auto& meter : engine().levelMeters)
+                meter.timerCallback();
+            drainMessages();
         }
         tick();
     }
