@@ -49,7 +49,7 @@ protected:
     /** Delivers what is queued, then paints what was asked, as the window would. */
     void flush()
     {
-        pumpAndSettle (state(), 0);
+        pumpAndSettle (state());
         if (! recorder->any())
             return;
 

@@ -7,13 +7,13 @@
 
 namespace
 {
-constexpr double fs = 44100.0;
+constexpr double stateRate = 44100.0;
 
 std::unique_ptr<OrvaneEqAudioProcessor> makePrepared()
 {
     auto p = std::make_unique<OrvaneEqAudioProcessor>();
-    p->setRateAndBufferSizeDetails (fs, 256);
-    p->prepareToPlay (fs, 256);
+    p->setRateAndBufferSizeDetails (stateRate, 256);
+    p->prepareToPlay (stateRate, 256);
     return p;
 }
 

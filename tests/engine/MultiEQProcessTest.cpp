@@ -11,7 +11,7 @@ using namespace orvane::test;
 
 namespace
 {
-constexpr double fs = 48000.0;
+constexpr double processRate = 48000.0;
 
 class Engine : public testing::Test
 {
@@ -22,8 +22,8 @@ protected:
 
     void SetUp() override
     {
-        processor->setRateAndBufferSizeDetails (fs, 512);
-        processor->prepareToPlay (fs, 512);
+        processor->setRateAndBufferSizeDetails (processRate, 512);
+        processor->prepareToPlay (processRate, 512);
     }
 
     void set (const juce::String& id, float normalised) { processor->pluginState.findParameter (id)->setValue (normalised); }
@@ -51,8 +51,8 @@ protected:
     /** Runs a stereo sine through the processor in blocks and returns the steady-state gain in dB. */
     double measureGainDb (double hz, float amplitude = 0.25f, int blockSize = 512, double seconds = 1.0)
     {
-        const int total = (int) (fs * seconds);
-        auto input = sine (hz, fs, total, amplitude);
+        const int total = (int) (processRate * seconds);
+        auto input = sine (hz, processRate, total, amplitude);
         juce::AudioBuffer<float> buffer (2, blockSize);
         std::vector<float> out ((size_t) total);
         for (int start = 0; start < total; start += blockSize)
@@ -72,7 +72,7 @@ protected:
 /** A digital Butterworth's gain: the analogue one at the frequency the bilinear transform maps to. */
 double butterworthDb (int order, double cutoff, double f, bool highPass)
 {
-    const double ratio = std::tan (juce::MathConstants<double>::pi * cutoff / fs) / std::tan (juce::MathConstants<double>::pi * f / fs);
+    const double ratio = std::tan (juce::MathConstants<double>::pi * cutoff / processRate) / std::tan (juce::MathConstants<double>::pi * f / processRate);
     const double x = highPass ? ratio : 1.0 / ratio;
     return -10.0 * std::log10 (1.0 + std::pow (x, 2.0 * order));
 }
@@ -260,8 +260,8 @@ TEST (EngineBlockLengths, AnyLengthSoundsLikeSmallBlocks)
         auto make = [&]
         {
             auto p = std::make_unique<OrvaneEqAudioProcessor>();
-            p->setRateAndBufferSizeDetails (fs, blockSize);
-            p->prepareToPlay (fs, blockSize);
+            p->setRateAndBufferSizeDetails (processRate, blockSize);
+            p->prepareToPlay (processRate, blockSize);
             configureBusyEngine (*p);
             return p;
         };

@@ -10,15 +10,15 @@
 
 namespace
 {
-constexpr double fs = 48000.0;
+constexpr double hostRate = 48000.0;
 constexpr int blockSize = 256;
 
 /** Three bands in use, one of each family: a dynamic peak, a steep cut and a shelf. */
 std::unique_ptr<OrvaneEqAudioProcessor> makeProcessor()
 {
     auto p = std::make_unique<OrvaneEqAudioProcessor>();
-    p->setRateAndBufferSizeDetails (fs, blockSize);
-    p->prepareToPlay (fs, blockSize);
+    p->setRateAndBufferSizeDetails (hostRate, blockSize);
+    p->prepareToPlay (hostRate, blockSize);
 
     auto set = [&p] (const juce::String& id, float value) { p->pluginState.findParameter ("EQ-" + id)->setValue (value); };
     for (const char* band : { "1", "2", "3" })

@@ -27,7 +27,7 @@ juce::AudioBuffer<float> makeSine (int numChannels, int numSamples, double rate 
     return buffer;
 }
 
-std::unique_ptr<juce::XmlElement> parse (const juce::String& text)
+std::unique_ptr<juce::XmlElement> parseRecordXml (const juce::String& text)
 {
     return juce::parseXML (text);
 }
@@ -176,7 +176,7 @@ protected:
     void roundTrip (StateRecords& from, StateRecords& to)
     {
         const auto text = write (from)->toString (juce::XmlElement::TextFormat().singleLine());
-        const auto reparsed = parse (text);
+        const auto reparsed = parseRecordXml (text);
         ASSERT_NE (reparsed, nullptr);
         read (to, *reparsed);
     }
@@ -298,7 +298,7 @@ TEST_F (StateRecordsTest, WavSampleWithSlicesRoundTripsExactly)
                "0.00000000000000000000,0.12500000000000000000,0.50000000000000000000");
     EXPECT_EQ (StateRecordText::splitList (element->getStringAttribute ("SliceData"), 100).size(), 16);
 
-    read (target.records, *parse (xml->toString()));
+    read (target.records, *parseRecordXml (xml->toString()));
 
     auto& t = target.slicedSample;
     ASSERT_TRUE (t.hasAudio());
@@ -381,7 +381,7 @@ TEST_F (StateRecordsTest, UndecodableAudioKeepsTheSampleApartFromKeyAndScale)
     for (const char* audio : { "", "12", "8.AAAA", "8.!!!!!!", "-8.AAAAAAAAAAA", "99999999999999999999.A",
                                "2147483647.AAAA", "4.AAAAAA" /* decodes, but is no audio file */ })
     {
-        const auto xml = parse (juce::String ("<PluginState><Sample1 FileName=\"new\" Length=\"10\" AudioBuffer=\"")
+        const auto xml = parseRecordXml (juce::String ("<PluginState><Sample1 FileName=\"new\" Length=\"10\" AudioBuffer=\"")
                                 + audio + "\"/></PluginState>");
         read (target.records, *xml);
 
@@ -446,7 +446,7 @@ TEST_F (StateRecordsTest, WavHeaderClaimingMoreDataThanPresentIsNotBelieved)
     }
 
     ASSERT_TRUE (patched);
-    const auto xml = parse ("<PluginState><Sample1 Length=\"100000000\" AudioBuffer=\"" + wav.toBase64Encoding() + "\"/></PluginState>");
+    const auto xml = parseRecordXml ("<PluginState><Sample1 Length=\"100000000\" AudioBuffer=\"" + wav.toBase64Encoding() + "\"/></PluginState>");
     target.sample.storeAsWav = true;
     read (target.records, *xml);
 
@@ -489,7 +489,7 @@ TEST_F (StateRecordsTest, DamagedAudioBlocksNeverReadPastTheirData)
                 damaged.setSize ((size_t) random.nextInt ((int) damaged.getSize()));
 
             target.sample.setAudio (makeSine (2, 10), 48000.0);
-            const auto xml = parse ("<PluginState><Sample1 Length=\"2000\" AudioBuffer=\"" + damaged.toBase64Encoding() + "\"/></PluginState>");
+            const auto xml = parseRecordXml ("<PluginState><Sample1 Length=\"2000\" AudioBuffer=\"" + damaged.toBase64Encoding() + "\"/></PluginState>");
             read (target.records, *xml);
 
             ASSERT_LE (target.sample.length, 2000) << trial;
@@ -651,7 +651,7 @@ TEST_F (StateRecordsTest, SequencerReadsEachVersionsStepLayout)
     {
         ProductRecords records;
         records.records.getSequencer().addStep (9, 9, 9.0f, true);
-        records.records.readAfterParameters (*parse (juce::String ("<PluginState>") + c.seqPreset + "</PluginState>"),
+        records.records.readAfterParameters (*parseRecordXml (juce::String ("<PluginState>") + c.seqPreset + "</PluginState>"),
                                              true, {}, {});
         const auto& seq = records.records.getSequencer();
         ASSERT_EQ (seq.getNumSteps(), c.steps) << c.seqPreset;
@@ -675,13 +675,13 @@ TEST_F (StateRecordsTest, SequencerKeepsAbsentSettingsAndBoundsCounts)
     for (int i = 0; i < StepSequencer::maxSteps + 10; ++i)
         manySteps << "1,2,0.5,1,";
 
-    read (target.records, *parse ("<PluginState><seqpreset Version=\"2\" Steps=\"2147483647\" Seq=\"" + manySteps + "\"/></PluginState>"));
+    read (target.records, *parseRecordXml ("<PluginState><seqpreset Version=\"2\" Steps=\"2147483647\" Seq=\"" + manySteps + "\"/></PluginState>"));
     EXPECT_EQ (seq.getNumSteps(), StepSequencer::maxSteps);
     EXPECT_EQ (seq.stepCount, StepSequencer::maxSteps);
     EXPECT_EQ (seq.speed, 3.0);
     EXPECT_EQ (seq.name, "Kept");
 
-    read (target.records, *parse ("<PluginState><SeqPreset Steps=\"-4\" Speed=\"1e999\"/></PluginState>"));
+    read (target.records, *parseRecordXml ("<PluginState><SeqPreset Steps=\"-4\" Speed=\"1e999\"/></PluginState>"));
     EXPECT_EQ (seq.stepCount, 0);
     EXPECT_EQ (seq.speed, 0.0);
     EXPECT_EQ (seq.version, 1);
@@ -689,9 +689,9 @@ TEST_F (StateRecordsTest, SequencerKeepsAbsentSettingsAndBoundsCounts)
     // A locked sequencer, or a state without the child, leaves everything as it is.
     seq.addStep (4, 4, 0.4f, false);
     target.records.sequencerLocked = true;
-    read (target.records, *parse ("<PluginState><SeqPreset Seq=\"\" Name=\"New\"/></PluginState>"));
+    read (target.records, *parseRecordXml ("<PluginState><SeqPreset Seq=\"\" Name=\"New\"/></PluginState>"));
     target.records.sequencerLocked = false;
-    read (target.records, *parse ("<PluginState/>"));
+    read (target.records, *parseRecordXml ("<PluginState/>"));
     EXPECT_EQ (seq.getNumSteps(), 1);
     EXPECT_EQ (seq.name, "Kept");
 }
@@ -748,7 +748,7 @@ TEST_F (StateRecordsTest, MissingMatrixResetsDestinationsAndKeepsSources)
     row.enabled = true;
     row.modAmt = 0.3f;
 
-    read (target.records, *parse ("<PluginState/>"));
+    read (target.records, *parseRecordXml ("<PluginState/>"));
 
     EXPECT_EQ (row.source, 4);
     EXPECT_EQ (row.sourceName, "Env");
@@ -767,7 +767,7 @@ TEST_F (StateRecordsTest, MatrixReadsBoolsAsXmlDoesAndIgnoresRowsItLacks)
 
     for (const auto& c : cases)
     {
-        read (target.records, *parse (juce::String ("<PluginState><MATRIX Row1enabled=\"") + c.text
+        read (target.records, *parseRecordXml (juce::String ("<PluginState><MATRIX Row1enabled=\"") + c.text
                                       + "\" Row1modAmt=\"abc\" Row40dest=\"5\" Row-1dest=\"5\"/></PluginState>"));
         EXPECT_EQ (target.matrix->getRow (1).enabled, c.expected) << c.text;
         EXPECT_EQ (target.matrix->getRow (1).modAmt, 0.0f);
@@ -834,7 +834,7 @@ TEST_F (StateRecordsTest, EnvelopeModeDecidesSustainAndFlags)
 
     for (const auto& c : cases)
     {
-        read (target.records, *parse ("<PluginState><env1 Mode=\"" + juce::String (c.mode) + "\" SustainOn=\"1\"/></PluginState>"));
+        read (target.records, *parseRecordXml ("<PluginState><env1 Mode=\"" + juce::String (c.mode) + "\" SustainOn=\"1\"/></PluginState>"));
         EXPECT_EQ (target.shape->sustainOn, c.sustain) << c.mode;
         EXPECT_EQ (target.shape->modeFlag1, c.flag1) << c.mode;
         EXPECT_EQ (target.shape->modeFlag2, c.flag2) << c.mode;
@@ -856,7 +856,7 @@ TEST_F (StateRecordsTest, EnvelopeTableStaysWithinItsPointsWhateverTheState)
 
     for (const auto* state : states)
     {
-        read (target.records, *parse (juce::String ("<PluginState>") + state + "</PluginState>"));
+        read (target.records, *parseRecordXml (juce::String ("<PluginState>") + state + "</PluginState>"));
         ASSERT_EQ (target.shape->table.size(), 64) << state;
 
         for (auto v : target.shape->table)
@@ -864,7 +864,7 @@ TEST_F (StateRecordsTest, EnvelopeTableStaysWithinItsPointsWhateverTheState)
     }
 
     EXPECT_EQ (target.shape->presetName, "Kept");
-    read (target.records, *parse ("<PluginState><Env1 times=\"0\" amps=\"0.7\"/></PluginState>"));
+    read (target.records, *parseRecordXml ("<PluginState><Env1 times=\"0\" amps=\"0.7\"/></PluginState>"));
     EXPECT_EQ (target.shape->table.getFirst(), 0.7f);
     EXPECT_EQ (target.shape->table.getLast(), 0.7f);
 }
@@ -890,7 +890,7 @@ TEST_F (StateRecordsTest, IntListFillsMissingPositionsWithTheirIndex)
         auto& registered = records.addIntList (std::make_unique<IntListProperty> ("Order", 4));
         CountingListener listener;
         registered.addListener (&listener);
-        records.readIntListsAndMatrix (*parse (juce::String ("<PluginState ") + c.attribute + "/>"));
+        records.readIntListsAndMatrix (*parseRecordXml (juce::String ("<PluginState ") + c.attribute + "/>"));
 
         EXPECT_EQ (registered.getValues(), juce::Array<int> (c.expected.data(), (int) c.expected.size())) << c.attribute;
         EXPECT_EQ (listener.calls, 1);
@@ -910,7 +910,7 @@ TEST_F (StateRecordsTest, IntListNeverGrowsPastItsLimit)
     for (int i = 0; i < IntListProperty::maxSize + 100; ++i)
         many << "1,";
 
-    read (target.records, *parse ("<PluginState Order=\"" + many + "\"/>"));
+    read (target.records, *parseRecordXml ("<PluginState Order=\"" + many + "\"/>"));
     EXPECT_EQ (target.intList->size(), IntListProperty::maxSize);
 }
 
@@ -942,7 +942,7 @@ TEST_F (StateRecordsTest, WavetableDataRoundTripsInItsChild)
     {
         target.tableChild->size = 0;
         target.tableChild->data.clear();
-        read (target.records, *parse ("<PluginState><Table size=\"" + c.size + "\" name=\"n\" wavetable=\"" + c.wavetable + "\"/></PluginState>"));
+        read (target.records, *parseRecordXml ("<PluginState><Table size=\"" + c.size + "\" name=\"n\" wavetable=\"" + c.wavetable + "\"/></PluginState>"));
         EXPECT_EQ (target.tableChild->size, c.expectedSize) << c.size << " " << c.wavetable;
         EXPECT_EQ (target.tableChild->data.size(), c.expectedSize) << c.size << " " << c.wavetable;
     }
@@ -972,7 +972,7 @@ TEST_F (StateRecordsTest, WavetableFilesResolveInsideTheirFolderOnly)
     {
         source.tableFile->loadedFiles.clear();
         source.records.wavetablesInExpansions = c.inExpansions;
-        read (source.records, *parse (juce::String ("<PluginState TableFile=\"") + c.stored + "\"/>"));
+        read (source.records, *parseRecordXml (juce::String ("<PluginState TableFile=\"") + c.stored + "\"/>"));
 
         if (c.expected == juce::File())
         {
@@ -990,7 +990,7 @@ TEST_F (StateRecordsTest, WavetableFilesResolveInsideTheirFolderOnly)
     // An expansion entry always resolves under "Expansions" and says so.
     source.records.wavetablesInExpansions = false;
     source.expansionFile->loadedFiles.clear();
-    read (source.records, *parse ("<PluginState ExpFile=\"P/t.wav\"/>"));
+    read (source.records, *parseRecordXml ("<PluginState ExpFile=\"P/t.wav\"/>"));
     ASSERT_EQ (source.expansionFile->loadedFiles.size(), 1);
     EXPECT_EQ (source.expansionFile->loadedFiles[0], expansions.getChildFile ("P/t.wav"));
     EXPECT_TRUE (source.expansionFile->lastExpansionFlag);
@@ -1042,7 +1042,7 @@ TEST_F (StateRecordsTest, FloatListsTravelAsHundredthsOrDecimals)
     EXPECT_EQ (listener.calls, 1);
 
     // Empty text changes nothing and tells nobody.
-    read (target.records, *parse ("<PluginState Levels=\"\"/>"));
+    read (target.records, *parseRecordXml ("<PluginState Levels=\"\"/>"));
     EXPECT_EQ (target.hundredths->getValue (0), 0.5f);
     EXPECT_EQ (listener.calls, 1);
     target.hundredths->removeListener (&listener);
@@ -1104,7 +1104,7 @@ TEST_F (StateRecordsTest, GroupNeedsItsExactTagAndBoundsItsSize)
 
     for (const auto& c : cases)
     {
-        read (target.records, *parse (juce::String ("<PluginState>") + c.element + "</PluginState>"));
+        read (target.records, *parseRecordXml (juce::String ("<PluginState>") + c.element + "</PluginState>"));
         EXPECT_EQ (target.group->getNumLists(), c.expectedLists) << c.element;
     }
 }

@@ -17,7 +17,7 @@ juce::String singleLine (const juce::XmlElement& xml)
     return xml.toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
 }
 
-std::unique_ptr<juce::XmlElement> parse (const juce::String& text)
+std::unique_ptr<juce::XmlElement> parseXml (const juce::String& text)
 {
     auto xml = juce::parseXML (text);
     EXPECT_NE (xml, nullptr) << text;
@@ -108,7 +108,7 @@ TEST_F (StateXml, WrittenAndLoadedIntoAFreshInstanceEveryValueIsBitIdentical)
         const auto text = state.createXml (false)->toString();
 
         StateTestProcessor fresh;
-        fresh.pluginState.loadFromXml (parse (text).get(), false);
+        fresh.pluginState.loadFromXml (parseXml (text).get(), false);
         EXPECT_EQ (bitsOf (fresh.values()), bitsOf (values));
     }
 }
@@ -118,7 +118,7 @@ TEST_F (StateXml, LoadReplacesNameBankAndVersionAndMissingAttributesGiveDefaults
     processor.setValues ({ 0.9f, 0.0f, 0.9f, 0.9f, 0.9f });
     state.loadedPresetVersion = 7;
 
-    state.loadFromXml (parse ("<PluginState PresetVersion=\"1\" mix=\"0.75\"/>").get(), false);
+    state.loadFromXml (parseXml ("<PluginState PresetVersion=\"1\" mix=\"0.75\"/>").get(), false);
 
     EXPECT_EQ (state.presetName, "");
     EXPECT_EQ (state.bank, "");
@@ -128,7 +128,7 @@ TEST_F (StateXml, LoadReplacesNameBankAndVersionAndMissingAttributesGiveDefaults
 
 TEST_F (StateXml, TagLetterCaseIsIgnoredButAttributeNamesMatchExactly)
 {
-    state.loadFromXml (parse ("<pluginstate preset=\"A\" Bank=\"B\" PLAIN=\"0.5\" PresetVersion=\"1\"/>").get(), false);
+    state.loadFromXml (parseXml ("<pluginstate preset=\"A\" Bank=\"B\" PLAIN=\"0.5\" PresetVersion=\"1\"/>").get(), false);
     EXPECT_EQ (state.presetName, "A");
     EXPECT_EQ (state.bank, "");
     EXPECT_EQ (state.findParameter ("plain")->getValue(), 0.25f); // "PLAIN" is not "plain"
@@ -142,8 +142,8 @@ TEST_F (StateXml, OtherElementsOrNoElementChangeNothingAndCallNobody)
     const auto before = processor.values();
 
     state.loadFromXml (nullptr, false);
-    state.loadFromXml (parse ("<PluginStates plain=\"0.1\"/>").get(), false);
-    state.loadFromXml (parse ("<SeqPreset plain=\"0.1\"/>").get(), false);
+    state.loadFromXml (parseXml ("<PluginStates plain=\"0.1\"/>").get(), false);
+    state.loadFromXml (parseXml ("<SeqPreset plain=\"0.1\"/>").get(), false);
 
     EXPECT_EQ (processor.values(), before);
     EXPECT_EQ (state.presetName, "Orvane");
@@ -164,7 +164,7 @@ TEST_F (StateXml, ValuesReadAreFiniteAndWithinTheUnitRange)
     for (const auto& [text, expected] : cases)
     {
         state.findParameter ("plain")->setValue (0.6f);
-        auto xml = parse ("<PluginState PresetVersion=\"1\"/>");
+        auto xml = parseXml ("<PluginState PresetVersion=\"1\"/>");
         xml->setAttribute ("plain", text);
         state.loadFromXml (xml.get(), false);
         const auto value = state.findParameter ("plain")->getValue();
@@ -193,7 +193,7 @@ TEST_F (StateXml, StringPropertiesTakeTheirAttributeOrReturnToTheirDefault)
     width->addListener (&first);
     width->addListener (&second);
 
-    state.loadFromXml (parse ("<PluginState UIHeight=\"600\" uiwidth=\"1\" Other=\"x\"/>").get(), false);
+    state.loadFromXml (parseXml ("<PluginState UIHeight=\"600\" uiwidth=\"1\" Other=\"x\"/>").get(), false);
 
     EXPECT_EQ (width->getValue(), "900");  // absent (the attribute's case differs): the default
     EXPECT_EQ (height->getValue(), "600"); // present, unchanged: still told below
@@ -235,7 +235,7 @@ TEST_F (StateXml, VersionHookRunsOncePerParameterOnlyForOlderStates)
     for (const auto& [attribute, expectedCalls] : versions)
     {
         Upgrading upgrading;
-        upgrading.pluginState.loadFromXml (parse (juce::String ("<PluginState ") + attribute + " plain=\"0.75\"/>").get(), false);
+        upgrading.pluginState.loadFromXml (parseXml (juce::String ("<PluginState ") + attribute + " plain=\"0.75\"/>").get(), false);
         ASSERT_EQ (upgrading.calls.size(), expectedCalls) << attribute;
 
         if (expectedCalls > 0)
@@ -275,7 +275,7 @@ TEST_F (StateXml, LoadIsBracketedSuspendsProcessingAndUpdatesTheHost)
     });
     log.events.clear();
 
-    state.loadFromXml (parse ("<PluginState PresetVersion=\"1\" mix=\"0.75\"/>").get(), false);
+    state.loadFromXml (parseXml ("<PluginState PresetVersion=\"1\" mix=\"0.75\"/>").get(), false);
 
     EXPECT_EQ (log.events.joinIntoString (","), "about,value suspended=1 depth=1,finished,host:LPC");
     EXPECT_FALSE (processor.isSuspended());
@@ -296,7 +296,7 @@ TEST_F (StateXml, AStructuralPauseInsideTheLoadDoesNotEndItsSuspension)
     });
     suspendedAfterInnerResume.clear();
 
-    state.loadFromXml (parse ("<PluginState PresetVersion=\"1\" type=\"0.5\"/>").get(), false);
+    state.loadFromXml (parseXml ("<PluginState PresetVersion=\"1\" type=\"0.5\"/>").get(), false);
 
     EXPECT_EQ (suspendedAfterInnerResume, (std::vector<bool> { true }));
     EXPECT_FALSE (processor.isSuspended());

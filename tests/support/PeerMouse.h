@@ -151,4 +151,15 @@ private:
     juce::Point<float> lastPosition;
     juce::int64 clock = juce::Time::currentTimeMillis();
 };
+
+/** Buttons and keys as the control tests hand them to a component's mouse handlers directly. */
+namespace buttons
+{
+using Mods = juce::ModifierKeys;
+inline const Mods leftButton { Mods::leftButtonModifier };
+inline const Mods rightButton { Mods::rightButtonModifier };
+inline const Mods ctrlLeft { Mods::leftButtonModifier | Mods::ctrlModifier };
+inline const Mods altLeft { Mods::leftButtonModifier | Mods::altModifier };
+inline const Mods altRight { Mods::rightButtonModifier | Mods::altModifier };
+} // namespace buttons
 } // namespace orvane::test

@@ -13,7 +13,7 @@ using namespace orvane::test;
 namespace
 {
 const juce::Colour yellowgreen (0xff9acd32);
-const juce::Colour clear (0x00000000);
+const juce::Colour haldenClear (0x00000000);
 
 juce::Image drawToggle (HaldenLookAndFeel& lnf, bool on, bool held, bool enabled)
 {
@@ -24,7 +24,7 @@ juce::Image drawToggle (HaldenLookAndFeel& lnf, bool on, bool held, bool enabled
     toggle.setBounds (0, 0, 80, 30);
     if (held)
         toggle.setState (juce::Button::buttonDown);
-    auto image = snapshotOver (toggle, clear);
+    auto image = snapshotOver (toggle, haldenClear);
     toggle.setLookAndFeel (nullptr);
     return image;
 }
@@ -157,16 +157,16 @@ TEST (HaldenLookAndFeel, ToggleIsFilledWhenOnOutlinedWhenOff)
     const auto on = drawToggle (lnf, true, false, true);
     EXPECT_EQ (hex (on.getPixelAt (2, 2)), hex (yellowgreen));
     EXPECT_EQ (hex (on.getPixelAt (77, 27)), hex (yellowgreen));
-    EXPECT_EQ (hex (on.getPixelAt (1, 1)), hex (clear));
-    EXPECT_EQ (hex (on.getPixelAt (78, 28)), hex (clear));
+    EXPECT_EQ (hex (on.getPixelAt (1, 1)), hex (haldenClear));
+    EXPECT_EQ (hex (on.getPixelAt (78, 28)), hex (haldenClear));
     EXPECT_GT (countPixels (on, juce::Colours::black, 0, { 2, 2, 76, 26 }), 5) << "black text on yellowgreen";
     EXPECT_EQ (countPixels (on, juce::Colours::white, 40), 0);
 
     const auto off = drawToggle (lnf, false, false, true);
     EXPECT_EQ (hex (off.getPixelAt (1, 15)), hex (juce::Colour (0xff2a2a2a)));
     EXPECT_EQ (hex (off.getPixelAt (40, 28)), hex (juce::Colour (0xff2a2a2a)));
-    EXPECT_EQ (hex (off.getPixelAt (0, 15)), hex (clear));
-    EXPECT_EQ (hex (off.getPixelAt (2, 15)), hex (clear));
+    EXPECT_EQ (hex (off.getPixelAt (0, 15)), hex (haldenClear));
+    EXPECT_EQ (hex (off.getPixelAt (2, 15)), hex (haldenClear));
     EXPECT_GT (countPixels (off, juce::Colours::white, 0, { 2, 2, 76, 26 }), 5) << "white text";
 
     // Held and disabled toggles are drawn as they are at rest.
@@ -181,7 +181,7 @@ TEST (HaldenLookAndFeel, ToggleIsFilledWhenOnOutlinedWhenOff)
     dark.setColour (juce::TextButton::buttonOnColourId, juce::Colour (0xff203040));
     dark.setToggleState (true, juce::dontSendNotification);
     dark.setBounds (0, 0, 80, 30);
-    const auto darkImage = snapshotOver (dark, clear);
+    const auto darkImage = snapshotOver (dark, haldenClear);
     EXPECT_EQ (hex (darkImage.getPixelAt (2, 2)), hex (juce::Colour (0xff203040)));
     EXPECT_GT (countPixels (darkImage, juce::Colours::white, 0, { 2, 2, 76, 26 }), 5);
     dark.setLookAndFeel (nullptr);
@@ -197,9 +197,9 @@ TEST (HaldenLookAndFeel, TextButtonsAreTextOnlyInTheChosenAccent)
     plain.setLookAndFeel (&lnf);
     plain.setColour (orvaneDefaultLookAndFeel::accentColourId, juce::Colours::red);
     plain.setBounds (0, 0, 100, 30);
-    const auto image = snapshotOver (plain, clear);
-    EXPECT_EQ (hex (image.getPixelAt (50, 0)), hex (clear)) << "no outline";
-    EXPECT_EQ (hex (image.getPixelAt (2, 15)), hex (clear)) << "no face";
+    const auto image = snapshotOver (plain, haldenClear);
+    EXPECT_EQ (hex (image.getPixelAt (50, 0)), hex (haldenClear)) << "no outline";
+    EXPECT_EQ (hex (image.getPixelAt (2, 15)), hex (haldenClear)) << "no face";
     EXPECT_GT (countPixels (image, yellowgreen), 5);
     EXPECT_EQ (countPixelsWhere (image, isAccent), countPixelsWhere (image, visible));
 
@@ -208,7 +208,7 @@ TEST (HaldenLookAndFeel, TextButtonsAreTextOnlyInTheChosenAccent)
     second.setLookAndFeel (&lnf);
     second.getProperties().set ("Colour2", true);
     second.setBounds (0, 0, 100, 30);
-    EXPECT_EQ (countPixelsWhere (snapshotOver (second, clear), [] (juce::Colour c) { return c.getAlpha() > 0; }), 0);
+    EXPECT_EQ (countPixelsWhere (snapshotOver (second, haldenClear), [] (juce::Colour c) { return c.getAlpha() > 0; }), 0);
 
     juce::ComboBox box;
     box.getProperties().set ("Colour2", true);
@@ -216,7 +216,7 @@ TEST (HaldenLookAndFeel, TextButtonsAreTextOnlyInTheChosenAccent)
     box.setSize (100, 30);
     auto* label = dynamic_cast<juce::Label*> (box.getChildComponent (0));
     ASSERT_NE (label, nullptr);
-    EXPECT_EQ (hex (label->findColour (juce::Label::textColourId)), hex (clear));
+    EXPECT_EQ (hex (label->findColour (juce::Label::textColourId)), hex (haldenClear));
     EXPECT_FLOAT_EQ (label->getFont().getHeight(), 20.0f);
 
     box.getProperties().remove ("Colour2");
@@ -239,7 +239,7 @@ TEST (HaldenLookAndFeel, BarSliderInTheComponentAccent)
     auto drawBar = [&] (bool enabled)
     {
         slider.setEnabled (enabled);
-        return drawPicture (100, 20, clear, [&] (juce::Graphics& g)
+        return drawPicture (100, 20, haldenClear, [&] (juce::Graphics& g)
         {
             lnf.drawLinearSlider (g, 0, 0, 100, 20, 50.0f, 0.0f, 100.0f, juce::Slider::LinearBar, slider);
         });
@@ -249,7 +249,7 @@ TEST (HaldenLookAndFeel, BarSliderInTheComponentAccent)
     EXPECT_TRUE (channelsNear (bar.getPixelAt (10, 10), juce::Colour (0xcc0000ff), 12)) << hex (bar.getPixelAt (10, 10));
     EXPECT_GT (bar.getPixelAt (10, 1).getBrightness(), bar.getPixelAt (10, 18).getBrightness()) << "lighter at the top";
     EXPECT_TRUE (channelsNear (bar.getPixelAt (50, 10), juce::Colour (0xcc0000ff).darker (0.2f), 1)) << "position mark";
-    EXPECT_EQ (hex (bar.getPixelAt (60, 10)), hex (clear));
+    EXPECT_EQ (hex (bar.getPixelAt (60, 10)), hex (haldenClear));
 
     const auto disabled = drawBar (false);
     EXPECT_NEAR (disabled.getPixelAt (10, 10).getSaturation(), 0.5f, 0.05f);
@@ -284,7 +284,7 @@ TEST (HaldenLookAndFeel, TooltipOpensAwayFromTheNearerEdges)
     }
 
     // Drawn: grey box, white outline, yellowgreen text.
-    const auto image = drawPicture (w, h, clear, [&] (juce::Graphics& g) { lnf.drawTooltip (g, tip, w, h); });
+    const auto image = drawPicture (w, h, haldenClear, [&] (juce::Graphics& g) { lnf.drawTooltip (g, tip, w, h); });
     EXPECT_EQ (hex (image.getPixelAt (w / 2, 0)), hex (juce::Colours::white));
     EXPECT_EQ (hex (image.getPixelAt (0, h / 2)), hex (juce::Colours::white));
     EXPECT_EQ (hex (image.getPixelAt (2, h / 2)), hex (juce::Colour (0xff484848)));

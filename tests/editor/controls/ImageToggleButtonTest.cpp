@@ -10,13 +10,11 @@ namespace
 {
 using orvane::ImageToggleButton;
 using Mods = juce::ModifierKeys;
+using namespace orvane::test::buttons;
 
-const auto leftButton = Mods (Mods::leftButtonModifier);
-const auto rightButton = Mods (Mods::rightButtonModifier);
-const auto ctrlLeft = Mods (Mods::leftButtonModifier | Mods::ctrlModifier);
 
 const juce::Colour onColour (0xff20c040), offColour (0xffc02020), overColour (0xff2040c0);
-const auto background = juce::Colour (0xff2a2a30);
+const auto buttonBackground = juce::Colour (0xff2a2a30);
 
 juce::Image solidImage (juce::Colour colour)
 {
@@ -41,7 +39,7 @@ protected:
         window.host().setLookAndFeel (nullptr);
     }
 
-    // The button as the window shows it, background included.
+    // The button as the window shows it, buttonBackground included.
     juce::Image look (const juce::Component& button)
     {
         return window.host().createComponentSnapshot (window.host().getLocalArea (button.getParentComponent(), button.getBounds()),
@@ -217,14 +215,14 @@ TEST_F (ImageToggleButtonTest, ImagesAreDrawnInsideTheirInsets)
     window.show (button, { 20, 20, 40, 30 });
     const auto image = look (button);
 
-    EXPECT_EQ (image.getPixelAt (4, 15).getARGB(), background.getARGB());
+    EXPECT_EQ (image.getPixelAt (4, 15).getARGB(), buttonBackground.getARGB());
     EXPECT_EQ (image.getPixelAt (5, 15).getARGB(), offColour.getARGB());
     EXPECT_EQ (image.getPixelAt (34, 15).getARGB(), offColour.getARGB());
-    EXPECT_EQ (image.getPixelAt (35, 15).getARGB(), background.getARGB());
-    EXPECT_EQ (image.getPixelAt (20, 1).getARGB(), background.getARGB());
+    EXPECT_EQ (image.getPixelAt (35, 15).getARGB(), buttonBackground.getARGB());
+    EXPECT_EQ (image.getPixelAt (20, 1).getARGB(), buttonBackground.getARGB());
     EXPECT_EQ (image.getPixelAt (20, 2).getARGB(), offColour.getARGB());
     EXPECT_EQ (image.getPixelAt (20, 27).getARGB(), offColour.getARGB());
-    EXPECT_EQ (image.getPixelAt (20, 28).getARGB(), background.getARGB());
+    EXPECT_EQ (image.getPixelAt (20, 28).getARGB(), buttonBackground.getARGB());
 }
 
 struct DisabledCase
@@ -257,7 +255,7 @@ TEST_F (ImageToggleButtonTest, OnlyADisabledImageButtonIsVeiled)
         (c.parentDisabled ? static_cast<juce::Component&> (parent) : button).setEnabled (false);
 
         const auto image = look (button);
-        const auto fill = c.images ? offColour : background;
+        const auto fill = c.images ? offColour : buttonBackground;
         // Inside the veil (from 3 px in, corners rounded by 5), and the 3 px border left alone.
         const auto centre = image.getPixelAt (50, 15);
         EXPECT_EQ (image.getPixelAt (1, 15).getARGB(), fill.getARGB());

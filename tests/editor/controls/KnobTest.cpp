@@ -18,12 +18,8 @@ using orvane::test::pumpUntil;
 // The period of the knob's ring timer.
 constexpr int knobTimerMs = 50;
 using Mods = juce::ModifierKeys;
+using namespace orvane::test::buttons;
 
-const auto leftButton = Mods (Mods::leftButtonModifier);
-const auto rightButton = Mods (Mods::rightButtonModifier);
-const auto ctrlLeft = Mods (Mods::leftButtonModifier | Mods::ctrlModifier);
-const auto altLeft = Mods (Mods::leftButtonModifier | Mods::altModifier);
-const auto altRight = Mods (Mods::rightButtonModifier | Mods::altModifier);
 
 struct DragCounter : juce::Slider::Listener
 {

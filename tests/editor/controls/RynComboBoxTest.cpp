@@ -12,10 +12,8 @@ using orvane::RynComboBox;
 using orvane::test::drainMessages;
 using orvane::test::pumpUntil;
 using Mods = juce::ModifierKeys;
+using namespace orvane::test::buttons;
 
-const auto leftButton = Mods (Mods::leftButtonModifier);
-const auto rightButton = Mods (Mods::rightButtonModifier);
-const auto ctrlLeft = Mods (Mods::leftButtonModifier | Mods::ctrlModifier);
 
 struct ChangeCounter : juce::ComboBox::Listener
 {
@@ -138,7 +136,7 @@ TEST_F (RynComboBoxTest, ArrowsStepToTheNeighbouringItemAsynchronously)
     }
 }
 
-struct PressCase
+struct ComboPressCase
 {
     const char* name;
     Mods mods;
@@ -147,7 +145,7 @@ struct PressCase
 
 TEST_F (RynComboBoxTest, OnlyAnOrdinaryClickOpensThePopup)
 {
-    const PressCase cases[] = {
+    const ComboPressCase cases[] = {
         { "left click", leftButton, true },
         { "right click", rightButton, false },
         { "ctrl click", ctrlLeft, false },

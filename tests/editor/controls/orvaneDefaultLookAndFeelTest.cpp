@@ -13,13 +13,13 @@ namespace
 const juce::Colour yellow (0xffffff00);
 const juce::Colour red (0xffff0000);
 const juce::Colour black (0xff000000);
-const juce::Colour clear (0x00000000);
+const juce::Colour defaultClear (0x00000000);
 
 bool isReddish (juce::Colour c) { return c.getRed() > 150 && c.getGreen() < 100; }
 bool isYellowish (juce::Colour c) { return c.getRed() > 200 && c.getGreen() > 200 && c.getBlue() < 100; }
 
 juce::Image drawPopupItem (juce::LookAndFeel& lnf, int width, int height, bool separator, bool active,
-                           bool highlighted, juce::Colour background = clear)
+                           bool highlighted, juce::Colour background = defaultClear)
 {
     return drawPicture (width, height, background, [&] (juce::Graphics& g)
     {
@@ -203,7 +203,7 @@ TEST (OrvaneDefaultLookAndFeel, ComponentAccentLeavesTheFrameworkPartsAlone)
         SCOPED_TRACE ("popup highlight");
         const auto item = drawPopupItem (lnf, 160, 48, false, true, true);
         EXPECT_EQ (hex (item.getPixelAt (1, 1)), hex (yellow));
-        EXPECT_EQ (hex (item.getPixelAt (0, 0)), hex (clear));
+        EXPECT_EQ (hex (item.getPixelAt (0, 0)), hex (defaultClear));
     }
 
     {
@@ -275,10 +275,10 @@ TEST (OrvaneDefaultLookAndFeel, SeparatorIsAsHighAsAnItem)
     EXPECT_EQ (hex (separator.getPixelAt (50, 23)), hex (juce::Colour (0x33000000)));
     EXPECT_TRUE (channelsNear (separator.getPixelAt (50, 24), juce::Colour (0x66ffffff), 1))
         << hex (separator.getPixelAt (50, 24));
-    EXPECT_EQ (hex (separator.getPixelAt (50, 22)), hex (clear));
-    EXPECT_EQ (hex (separator.getPixelAt (50, 25)), hex (clear));
-    EXPECT_EQ (hex (separator.getPixelAt (4, 23)), hex (clear));
-    EXPECT_EQ (hex (separator.getPixelAt (95, 23)), hex (clear));
+    EXPECT_EQ (hex (separator.getPixelAt (50, 22)), hex (defaultClear));
+    EXPECT_EQ (hex (separator.getPixelAt (50, 25)), hex (defaultClear));
+    EXPECT_EQ (hex (separator.getPixelAt (4, 23)), hex (defaultClear));
+    EXPECT_EQ (hex (separator.getPixelAt (95, 23)), hex (defaultClear));
 }
 
 TEST (OrvaneDefaultLookAndFeel, HeldAndDisabledToggles)
@@ -311,7 +311,7 @@ TEST (OrvaneDefaultLookAndFeel, HeldAndDisabledToggles)
         if (c.held)
             toggle.setState (juce::Button::buttonDown);
 
-        const auto image = snapshotOver (toggle, clear);
+        const auto image = snapshotOver (toggle, defaultClear);
         // Read back through premultiplied storage: half-alpha channels may be 2 off.
         EXPECT_TRUE (channelsNear (image.getPixelAt (0, 12), juce::Colour (c.outline), 2)) << hex (image.getPixelAt (0, 12));
         EXPECT_TRUE (channelsNear (image.getPixelAt (30, 0), juce::Colour (c.outline), 2)) << hex (image.getPixelAt (30, 0));

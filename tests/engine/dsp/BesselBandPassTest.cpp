@@ -16,7 +16,7 @@ using namespace orvane::test;
 
 namespace
 {
-constexpr double minus3Db = -3.0103;
+constexpr double bandEdgeDb = -3.0103;
 
 orvane::test::StereoProcess processOf (BesselBandPass& bp)
 {
@@ -61,7 +61,7 @@ TEST_P (BesselBandPassBands, EdgesAreMinus3DbAndTheTopIsUnity)
     {
         BesselBandPass bp ({ c.sampleRate, 6, c.centre, c.bandwidth });
         ASSERT_EQ (bp.getNumSections(), 6);
-        const double expected = (f == lower || f == upper) ? minus3Db : 0.0;
+        const double expected = (f == lower || f == upper) ? bandEdgeDb : 0.0;
         const auto gain = measureStereoGainDb (processOf (bp), f, c.sampleRate, 1.0, 0.5);
         EXPECT_NEAR (gain.leftDb, expected, 0.01) << f << " Hz";
         EXPECT_NEAR (gain.rightDb, expected, 0.01) << f << " Hz";
@@ -90,8 +90,8 @@ TEST (BesselBandPass, UpperEdgeAboveNyquistIsHeldBelowIt)
     for (int k = 1; k < 100; ++k)
         EXPECT_TRUE (std::isfinite (std::abs (bp.response (0.005 * k))));
     // The lower edge stays where it was asked for.
-    EXPECT_NEAR (designDb (bp, 15000.0, 44100.0), minus3Db, 1e-6);
-    EXPECT_NEAR (measureGainDb (processOf (bp), 15000.0, 44100.0), minus3Db, 0.01);
+    EXPECT_NEAR (designDb (bp, 15000.0, 44100.0), bandEdgeDb, 1e-6);
+    EXPECT_NEAR (measureGainDb (processOf (bp), 15000.0, 44100.0), bandEdgeDb, 0.01);
 }
 
 TEST (BesselBandPass, GlideMovesLinearlyAndEndsAfter2050Samples)
@@ -154,7 +154,7 @@ TEST (BesselBandPass, SettingTheSameValueOrTheSampleRateDoesNotGlide)
     // A new sample rate takes effect at once, with the same edges in Hz.
     bp.setParameter (Id::sampleRate, 96000.0);
     EXPECT_FALSE (bp.isGliding());
-    EXPECT_NEAR (designDb (bp, 750.0, 96000.0), minus3Db, 1e-6);
+    EXPECT_NEAR (designDb (bp, 750.0, 96000.0), bandEdgeDb, 1e-6);
 
     bp.setParameter (Id::sampleRate, -1.0);
     bp.setParameter (Id::sampleRate, std::nan (""));
@@ -164,7 +164,7 @@ TEST (BesselBandPass, SettingTheSameValueOrTheSampleRateDoesNotGlide)
     EXPECT_EQ (bp.getNumSections(), BesselBandPass::maxOrder);
     bp.setParameter (Id::order, 2);
     EXPECT_EQ (bp.getNumSections(), 2);
-    EXPECT_NEAR (designDb (bp, 750.0, 96000.0), minus3Db, 1e-6);
+    EXPECT_NEAR (designDb (bp, 750.0, 96000.0), bandEdgeDb, 1e-6);
 }
 
 // The glide designs exactly only every few samples; against a design at every sample the output of a
