@@ -15,7 +15,7 @@ NO_ASLR    := setarch $(shell uname -m) -R
 SANITIZER_BUILD := -DCMAKE_BUILD_TYPE=RelWithDebInfo \
                    "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"
 
-.PHONY: all deps deps-bench configure build test test-main test-asan test-tsan check-arm64 run install bench clean
+.PHONY: all deps deps-bench configure build test test-main test-asan test-tsan run-main run-asan run-tsan build-asan build-tsan check-arm64 run install bench clean
 
 all: build
 
@@ -31,25 +31,58 @@ configure: deps
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-test: test-main test-asan test-tsan
+# Each stage's tests run while the next stage compiles: the tests spend much of their time waiting
+# for timers and windows, which the compiler fills. Each part's output is printed whole, when done.
+STAGE = @echo "== $@: $$(date +%T)"
+
+test: deps
+	$(STAGE)
+	@$(MAKE) --no-print-directory build
+	@$(MAKE) --no-print-directory -j2 --output-sync=target run-main build-asan
+	@$(MAKE) --no-print-directory -j2 --output-sync=target run-asan build-tsan
+	@$(MAKE) --no-print-directory run-tsan
+	$(STAGE)
 
 test-main: build
+	@$(MAKE) --no-print-directory run-main
+
+run-main:
+	$(STAGE)
 	cd $(BUILD) && $(XVFB) ctest -j $(JOBS) --output-on-failure --timeout 900
+	$(STAGE)
 
 # Hostile input, odd block lengths and the audio path under AddressSanitizer and UBSan.
-test-asan: deps
+test-asan: deps build-asan
+	@$(MAKE) --no-print-directory run-asan
+
+build-asan:
+	$(STAGE)
 	cmake -S . -B $(ASAN_BUILD) $(CMAKE_GEN) $(SANITIZER_BUILD) -DORVANE_SANITIZER=address
 	cmake --build $(ASAN_BUILD) -j $(JOBS) --target framework_tests engine_tests editor_tests concurrency_tests
+	$(STAGE)
+
+run-asan:
+	$(STAGE)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=0 $(XVFB) ctest -j $(JOBS) --output-on-failure \
 	    --timeout 1800 -L 'framework|engine|editor|concurrency'
+	$(STAGE)
 
 # The tests in files named *Concurrency*Test.cpp, whatever their folder, run threads against the
 # audio thread; they form the one executable this build compiles.
-test-tsan: deps
+test-tsan: deps build-tsan
+	@$(MAKE) --no-print-directory run-tsan
+
+build-tsan:
+	$(STAGE)
 	cmake -S . -B $(TSAN_BUILD) $(CMAKE_GEN) $(SANITIZER_BUILD) -DORVANE_SANITIZER=thread
 	cmake --build $(TSAN_BUILD) -j $(JOBS) --target concurrency_tests
+	$(STAGE)
+
+run-tsan:
+	$(STAGE)
 	cd $(TSAN_BUILD) && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" $(NO_ASLR) $(XVFB) \
 	    ctest -j $(JOBS) --output-on-failure --timeout 1800 -L concurrency
+	$(STAGE)
 
 # The engine and framework sources compile for arm64 with Debian's cross compiler (compiled, not
 # linked; not part of `make test`). The native configuration provides each source's flags.
