@@ -204,5 +204,9 @@ TEST_P (EditorLeavesValues, AsTheHostOrAStateSetThem)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (Table, EditorLeavesValues, ::testing::ValuesIn (valuesCases));
+INSTANTIATE_TEST_SUITE_P (Table, EditorLeavesValues, ::testing::ValuesIn (valuesCases),
+                          [] (const ::testing::TestParamInfo<ValuesCase>& param)
+                          {
+                              return juce::String (param.param.what).retainCharacters ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ").toStdString();
+                          });
 } // namespace orvane::test

@@ -215,6 +215,7 @@ void expectScaledTo (orvane::RynAudioProcessorEditor& e, int width, int height, 
 TEST_F (EditorResizer, ASizeFromTheHostIsFittedAndScalesTheContent)
 {
     // As a plug-in wrapper does: the host's view resizes the editor inside it.
+    installShippedSchemes();
     auto& e = openEditor();
     juce::Component hostView;
     hostView.addAndMakeVisible (e);
