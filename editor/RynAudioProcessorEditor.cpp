@@ -127,6 +127,11 @@ void RynAudioProcessorEditor::followNewSize()
 {
     // A size from outside (the host's view, a window manager) goes through the same limits and
     // ratio as the corner's, and the content is scaled to it: never cropped, never left small.
+    // Below the smallest size nothing can fit: that is a window not laid out yet (X creates an
+    // embedded window at 1 x 1), and answering it would make the host's view take the smallest size.
+    if (getWidth() < getMinimumWidth() || getHeight() < getMinimumHeight())
+        return;
+
     const auto fitted = fittedSize (getWidth(), getHeight());
 
     if (fitted.getWidth() != getWidth() || fitted.getHeight() != getHeight())

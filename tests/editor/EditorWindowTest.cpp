@@ -192,7 +192,6 @@ const GivenSize givenSizes[] = {
     { 700, 700, 700, 420 },   // too tall: the width decides
     { 901, 541, 901, 541 },   // already of the ratio
     { 3000, 2000, 1202, 722 }, // beyond the largest
-    { 100, 100, 300, 180 },   // below the smallest
 };
 
 void expectScaledTo (orvane::RynAudioProcessorEditor& e, int width, int height, double uiRatio)
@@ -235,6 +234,14 @@ TEST_F (EditorResizer, ASizeFromTheHostIsFittedAndScalesTheContent)
 
     // A host's size is remembered, not written for other instances: that is the corner's to do.
     EXPECT_FALSE (folder().getChildFile ("GUISize.txt").exists());
+
+    // A window not laid out yet (1 x 1) is not answered with the smallest size; the next real
+    // size is fitted again.
+    e.setBounds (0, 0, 1, 1);
+    EXPECT_EQ (e.getScaleFactor(), (double) (1202.0f / 1202.0f));
+    EXPECT_EQ (processor->editorWidth.load(), 1202);
+    e.setBounds (0, 0, 1000, 500);
+    expectScaledTo (e, 832, 500, uiRatio());
     hostView.removeChildComponent (&e);
 }
 
