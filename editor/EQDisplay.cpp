@@ -23,6 +23,21 @@ constexpr FrequencyLabel frequencyLabels[] = {
 };
 
 constexpr float bandHueStep = 0.23f;
+
+/** One change gesture on each of several parameters, for one edit of the user's that sets them all
+    (a band created or deleted): the host hears each value inside its parameter's gesture. */
+class GestureGroup
+{
+public:
+    GestureGroup (orvane::PluginState& state, std::initializer_list<const juce::String*> ids)
+    {
+        for (auto* id : ids)
+            gestures.add (new orvane::RynAudioParameter::ScopedGesture (*state.findParameter (*id)));
+    }
+
+private:
+    juce::OwnedArray<orvane::RynAudioParameter::ScopedGesture> gestures;
+};
 } // namespace
 
 EQDisplay::EQDisplay()
@@ -39,6 +54,7 @@ EQDisplay::~EQDisplay()
 {
     stopTimer();
     cancelPendingUpdate();
+    endDragGestures();
 
     if (pluginState != nullptr)
     {
@@ -785,6 +801,9 @@ void EQDisplay::mouseDown (const juce::MouseEvent& e)
     if (multiEQ == nullptr)
         return;
 
+    // A drag whose release never arrived (the pointer grabbed elsewhere) ends with the next press.
+    endDragGestures();
+
     const auto p = limitToPlot (e, (float) getHeight() - (float) (int) topMargin);
     dragPosition = p;
 
@@ -814,6 +833,8 @@ void EQDisplay::createBandAt (int b, juce::Point<float> p)
 {
     auto& entry = *bands[b];
     const auto& ids = *multiEQ->bandParameterIDs[b];
+    const GestureGroup gestures (*pluginState, { &ids.typeID, &ids.gainID, &ids.qID, &ids.frequencyID,
+                                                 &ids.thresholdID, &ids.inUseID, &ids.enabledID });
 
     // A new band is a Peak at the click, Q 1, threshold 0 dB, set through its parameters so that
     // host, state and engine all agree.
@@ -847,19 +868,27 @@ void EQDisplay::mouseDrag (const juce::MouseEvent& e)
         return;
 
     auto& entry = *bands[b];
+    const auto& ids = *multiEQ->bandParameterIDs[b];
     const auto p = limitToPlot (e, (float) (int) (topMargin + plotHeight()));
 
     entry.handle.setX (entry.handle.getX() + p.x - dragPosition.x);
     const double frequencyValue = (double) (entry.handle.getX() + handleRadius) / (double) (getWidth() - 1);
 
+    // The values go to the parameters now, not on a later message: each must reach the host
+    // before the gesture that holds it ends at mouse up.
     if (! multiEQ->isCutType (b))
     {
+        if (! gainGesture)
+            gainGesture.emplace (*parameter (ids.gainID));
+
         entry.handle.setY (entry.handle.getY() + p.y - dragPosition.y);
         const auto gain = juce::jlimit (0.0f, 1.0f, 1.0f - (handleRadius + entry.handle.getY() - topMargin) / plotHeight());
-        entry.gainSlider.setValue (gain, juce::sendNotificationAsync);
+        entry.gainSlider.setValue (gain, juce::sendNotificationSync);
     }
 
-    entry.frequencySlider.setValue (frequencyValue, juce::sendNotificationAsync);
+    if (! frequencyGesture)
+        frequencyGesture.emplace (*parameter (ids.frequencyID));
+    entry.frequencySlider.setValue (frequencyValue, juce::sendNotificationSync);
 
     refreshPanel (b);
     configureBandPanel (b, multiEQ->getBandSettings (b).type.load());
@@ -870,7 +899,14 @@ void EQDisplay::mouseDrag (const juce::MouseEvent& e)
 
 void EQDisplay::mouseUp (const juce::MouseEvent&)
 {
+    endDragGestures();
     needsUpdate = true;
+}
+
+void EQDisplay::endDragGestures()
+{
+    gainGesture.reset();
+    frequencyGesture.reset();
 }
 
 void EQDisplay::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
@@ -922,8 +958,7 @@ void EQDisplay::configureBandPanel (int b, int selector)
     panel.thresholdLabel = cut ? juce::String() : juce::String ("Thresh:");
     panel.ratioLabel = cut ? juce::String() : juce::String ("Ratio:");
 
-    // The expand switch is left as its parameter holds it: a type change turns the parameter off
-    // where the switch goes off (parameterValueChanged), a hover or drag changes no sound.
+    // The expand switch shows what its parameter holds: showing a panel changes no sound.
     panel.expandButton.setVisible (! cut);
     for (juce::Component* c : { (juce::Component*) &panel.qKnob, (juce::Component*) &panel.thresholdKnob,
                                 (juce::Component*) &panel.gainKnob, (juce::Component*) &panel.ratioKnob,
@@ -1005,6 +1040,10 @@ void EQDisplay::applyGainRange()
         const auto y = juce::jlimit (topMargin, (float) getHeight() - topMargin - handleRadius,
                                      gainToY (multiEQ->bandGain[(size_t) b].load()) - handleRadius);
         bands[b]->handle.setY ((float) (int) y);
+
+        // Every band's gain in dB scales with the range: a shown panel says so at once.
+        if (bands[b]->panel.isVisible())
+            refreshPanel (b);
     }
 
     invalidatePaintCaches();
@@ -1037,10 +1076,8 @@ void EQDisplay::parameterValueChanged (orvane::RynAudioParameter* p)
             if (bands[b]->panel.isVisible())
                 placeBandPanel (b);
 
-            // Cuts and shelves run without expansion: the parameter goes off with its switch.
-            auto* expand = parameter (ids.expandID);
-            if (selector != 2 && expand->getValue() != 0.0f)
-                orvane::setParameterValueAndNotify (*expand, 0.0f);
+            // The expand parameter stays as the host, a state or the user set it: a shelf expands
+            // in the engine and its switch shows that, a cut hides the switch and ignores it.
         }
 
         // Handles follow every change of frequency, gain or type, whoever made it.
@@ -1102,6 +1139,8 @@ void EQDisplay::deleteBand (int b)
         return;
 
     const auto& ids = *multiEQ->bandParameterIDs[b];
+    const GestureGroup gestures (*pluginState, { &ids.typeID, &ids.steepnessID, &ids.expandID,
+                                                 &ids.inUseID, &ids.enabledID });
     orvane::setParameterValueAndNotify (*parameter (ids.typeID), 3.0f);      // "Peak"
     orvane::setParameterValueAndNotify (*parameter (ids.steepnessID), 2.0f); // "24dB"
     // The expand switch shows only what its parameter holds: the parameter goes off with it.

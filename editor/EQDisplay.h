@@ -11,6 +11,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <optional>
+
 /** The response display: a logarithmic frequency axis from 15 Hz to 35 kHz, a gain axis over the
     current gain range, the live spectrum of the output, every band's curve, the summed response,
     one handle per band and the band panels.
@@ -178,9 +180,14 @@ private:
 
     void bindBand (int band);
     void applyPanelColours (int band);
+    void endDragGestures();
 
     DisplayResponses responses;
     bool listening = false;
+
+    // A handle drag tells the host inside a gesture on each parameter it moves, opened at the
+    // first move of that parameter and closed at mouse up or when the display goes.
+    std::optional<orvane::RynAudioParameter::ScopedGesture> frequencyGesture, gainGesture;
 
     // What paint keeps between refreshes: the layers, and each band's stroked curve with the curve
     // version and the scale generation (size, gain range) it was made for.

@@ -18,5 +18,5 @@ void OrvaneEqAudioProcessorEditor::paint (juce::Graphics& g)
 
 void OrvaneEqAudioProcessorEditor::resized()
 {
-    layOutChildren();
+    orvane::RynAudioProcessorEditor::resized();
 }

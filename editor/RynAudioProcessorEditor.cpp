@@ -47,6 +47,7 @@ void RynAudioProcessorEditor::setContent (std::unique_ptr<juce::Component> conte
 
     const auto start = startingSize();
     setScale (scaleFactor);
+    const juce::ScopedValueSetter<bool> own (settingOwnSize, true);
     setSize (start.getWidth(), start.getHeight());
 }
 
@@ -105,8 +106,45 @@ void RynAudioProcessorEditor::setScale (double newScale)
 
 void RynAudioProcessorEditor::applyBoundsToComponent (juce::Component&, juce::Rectangle<int> bounds)
 {
-    setBounds (bounds);
+    {
+        const juce::ScopedValueSetter<bool> own (settingOwnSize, true);
+        setBounds (bounds);
+    }
     setScale ((double) ((float) bounds.getWidth() / (float) baseWidth));
+}
+
+juce::Rectangle<int> RynAudioProcessorEditor::fittedSize (int width, int height)
+{
+    // The side that is short for the ratio decides; the other follows it, as the corner's
+    // constraint does when one edge is dragged.
+    juce::Rectangle<int> size (0, 0, juce::jmax (1, width), juce::jmax (1, height));
+    const bool heightDecides = (double) size.getWidth() * baseHeight > (double) size.getHeight() * baseWidth;
+    checkBounds (size, size, {}, false, false, heightDecides, ! heightDecides);
+    return size.withPosition (0, 0);
+}
+
+void RynAudioProcessorEditor::followNewSize()
+{
+    // A size from outside (the host's view, a window manager) goes through the same limits and
+    // ratio as the corner's, and the content is scaled to it: never cropped, never left small.
+    // Below the smallest size nothing can fit: that is a window not laid out yet (X creates an
+    // embedded window at 1 x 1), and answering it would make the host's view take the smallest size.
+    if (getWidth() < getMinimumWidth() || getHeight() < getMinimumHeight())
+        return;
+
+    const auto fitted = fittedSize (getWidth(), getHeight());
+
+    if (fitted.getWidth() != getWidth() || fitted.getHeight() != getHeight())
+    {
+        const juce::ScopedValueSetter<bool> own (settingOwnSize, true);
+        setSize (fitted.getWidth(), fitted.getHeight());
+    }
+
+    setScale ((double) ((float) getWidth() / (float) baseWidth));
+
+    // Remembered for the next opening and the host's project, as a size from the corner is.
+    ownerProcessor->editorWidth = getWidth();
+    ownerProcessor->editorHeight = getHeight();
 }
 
 void RynAudioProcessorEditor::resizeEnd()
@@ -144,6 +182,9 @@ void RynAudioProcessorEditor::mouseDoubleClick (const juce::MouseEvent& event)
 
 void RynAudioProcessorEditor::resized()
 {
+    if (contentComponent != nullptr && ! settingOwnSize)
+        followNewSize();
+
     layOutChildren();
 }
 

@@ -45,6 +45,9 @@ protected:
 private:
     juce::Rectangle<int> startingSize();
     void setScale (double newScale);
+    /** The largest size within width x height that keeps the limits and the aspect ratio. */
+    juce::Rectangle<int> fittedSize (int width, int height);
+    void followNewSize();
 
     bool saveSizeAsScale = false;
     std::unique_ptr<juce::Component> contentComponent;
@@ -53,6 +56,8 @@ private:
     double scaleFactor = 0.5;
     bool halfSizeOnReset = false;
     std::unique_ptr<juce::ResizableCornerComponent> resizer;
+    // While the editor sets its size itself (the starting size, the corner): resized only lays out.
+    bool settingOwnSize = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RynAudioProcessorEditor)
 };

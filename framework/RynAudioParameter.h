@@ -74,6 +74,21 @@ public:
 
     bool isChanging() const noexcept { return changing.load (std::memory_order_relaxed); }
 
+    /** An edit of the user's made outside the bound controls (a handle drag, a band created or
+        deleted): while it lives, the values set on the parameter reach the host inside one change
+        gesture, nested with the controls' own. Message thread. A gesture still open when the
+        controls are detached has been ended there; its end then changes nothing. */
+    class ScopedGesture
+    {
+    public:
+        explicit ScopedGesture (RynAudioParameter& p) : parameter (p) { parameter.beginGesture(); }
+        ~ScopedGesture() { parameter.endGesture(); }
+
+    private:
+        RynAudioParameter& parameter;
+        JUCE_DECLARE_NON_COPYABLE (ScopedGesture)
+    };
+
     //==============================================================================
     // Bound controls (message thread)
 

@@ -153,17 +153,37 @@ TEST_F (BoundPanelTest, EachTypeShowsItsOwnControls)
         const auto image = p.createComponentSnapshot (p.getLocalBounds(), true, 1.0f);
         EXPECT_EQ (image.getPixelAt (183, 100) == juce::Colours::white, ! c.cut);
 
-        // The expand switch never shows what its parameter does not hold.
-        EXPECT_EQ (p.expandButton.getToggleState(), param (ids (0).expandID).getValue() != 0.0f);
+        // A type change leaves expand as it was set, and the switch shows it.
+        EXPECT_EQ (param (ids (0).expandID).getValue(), 1.0f);
+        EXPECT_TRUE (p.expandButton.getToggleState());
     }
 
-    // Cuts and shelves run without expansion; the peak keeps a switch turned on again.
-    EXPECT_EQ (param (ids (0).expandID).getValue(), 0.0f);
-    set (ids (0).typeID, 3.0f);
+    // The user's click on the switch is what turns it off.
     clickOn (panel().expandButton);
     pumpAndSettle (state());
-    EXPECT_EQ (param (ids (0).expandID).getValue(), 1.0f);
-    EXPECT_TRUE (engine().bandExpand[0].load());
+    EXPECT_EQ (param (ids (0).expandID).getValue(), 0.0f);
+    EXPECT_FALSE (engine().bandExpand[0].load());
+}
+
+TEST_F (BoundPanelTest, TheShownPanelFollowsAGainRangeChange)
+{
+    // Created above the middle of the default +-18 dB scale: a positive gain.
+    const auto before = engine().bandGain[0].load();
+    ASSERT_GT (before, 1.0f);
+    ASSERT_EQ (panel().gainField.getText(), juce::String (before, 2));
+    const auto handle = handleCentre (0);
+
+    for (const auto& [item, range] : { std::pair { 6.0f, 36.0f }, std::pair { 1.0f, 3.0f }, std::pair { 4.0f, 18.0f } })
+    {
+        SCOPED_TRACE (range);
+        set (engine().gainRangeParameterID, item);
+        const auto gain = engine().bandGain[0].load();
+        EXPECT_NEAR (gain, before * range / 18.0f, 1.0e-3f);
+        EXPECT_TRUE (panel().isVisible());
+        EXPECT_EQ (panel().gainField.getText(), juce::String (gain, 2));
+        // The handle keeps its place: the stored value is the same, the scale under it changed.
+        EXPECT_NEAR (handleCentre (0).y, handle.y, 1.0f);
+    }
 }
 
 TEST_F (BoundPanelTest, TheCrossDeletesTheBandOnALeftClickOnly)

@@ -190,3 +190,91 @@ TEST_F (EditorResizer, AFolderThatCannotBeWrittenCostsOnlyTheFile)
     EXPECT_EQ (folder().loadFileAsString(), "not a folder");
     folder().deleteFile();
 }
+
+namespace
+{
+struct GivenSize
+{
+    int width, height;       // what the host or the window manager gives
+    int fitWidth, fitHeight; // the largest size within it at the limits and the ratio
+};
+
+const GivenSize givenSizes[] = {
+    { 1000, 500, 832, 500 },  // too wide: the height decides
+    { 700, 700, 700, 420 },   // too tall: the width decides
+    { 901, 541, 901, 541 },   // already of the ratio
+    { 3000, 2000, 1202, 722 }, // beyond the largest
+};
+
+void expectScaledTo (orvane::RynAudioProcessorEditor& e, int width, int height, double uiRatio)
+{
+    EXPECT_EQ (e.getWidth(), width);
+    EXPECT_EQ (e.getHeight(), height);
+    const double expected = (double) ((float) width / 1202.0f);
+    EXPECT_EQ (e.getScaleFactor(), expected);
+    EXPECT_EQ (uiRatio, expected);
+    EXPECT_EQ (e.getContentComponent()->getTransform(), juce::AffineTransform::scale ((float) expected));
+    EXPECT_EQ (e.getContentComponent()->getBounds(), juce::Rectangle<int> (0, 0, 1202, 722));
+    EXPECT_EQ (e.getResizer()->getBounds(), juce::Rectangle<int> (width - 20, height - 20, 20, 20));
+    // The scaled content ends inside the editor on both axes.
+    const auto shown = e.getContentComponent()->getBoundsInParent();
+    EXPECT_LE (shown.getRight(), width + 1);
+    EXPECT_LE (shown.getBottom(), height + 1);
+}
+} // namespace
+
+TEST_F (EditorResizer, ASizeFromTheHostIsFittedAndScalesTheContent)
+{
+    // As a plug-in wrapper does: the host's view resizes the editor inside it.
+    installShippedSchemes();
+    auto& e = openEditor();
+    juce::Component hostView;
+    hostView.addAndMakeVisible (e);
+
+    for (const auto& s : givenSizes)
+    {
+        SCOPED_TRACE (juce::String (s.width) + " x " + juce::String (s.height));
+        hostView.setSize (s.width, s.height);
+        e.setBounds (hostView.getLocalBounds());
+        expectScaledTo (e, s.fitWidth, s.fitHeight, uiRatio());
+        EXPECT_EQ (processor->editorWidth.load(), s.fitWidth);
+        EXPECT_EQ (processor->editorHeight.load(), s.fitHeight);
+
+        if (s.width == 1000)
+            writeSnapshot (hostView, "editor-host-view-1000x500");
+    }
+
+    // A host's size is remembered, not written for other instances: that is the corner's to do.
+    EXPECT_FALSE (folder().getChildFile ("GUISize.txt").exists());
+
+    // A window not laid out yet (1 x 1) is not answered with the smallest size; the next real
+    // size is fitted again.
+    e.setBounds (0, 0, 1, 1);
+    EXPECT_EQ (e.getScaleFactor(), (double) (1202.0f / 1202.0f));
+    EXPECT_EQ (processor->editorWidth.load(), 1202);
+    e.setBounds (0, 0, 1000, 500);
+    expectScaledTo (e, 832, 500, uiRatio());
+    hostView.removeChildComponent (&e);
+}
+
+TEST_F (EditorResizer, ASizeFromTheWindowManagerIsFittedAndScalesTheContent)
+{
+    auto& e = openEditorWindow();
+
+    for (const auto& s : givenSizes)
+    {
+        SCOPED_TRACE (juce::String (s.width) + " x " + juce::String (s.height));
+        // What the peer does when the window manager configures the window anew.
+        e.getPeer()->setBounds ({ 40, 40, s.width, s.height }, false);
+        pumpUntil ([&] { return e.getWidth() == s.fitWidth && e.getHeight() == s.fitHeight; },
+                   "the window's size fitted to the content");
+        pumpAndSettle (processor->pluginState);
+        expectScaledTo (e, s.fitWidth, s.fitHeight, uiRatio());
+    }
+
+    // The editor's own start stays as remembered, even off the ratio.
+    closeEditor();
+    processor->editorWidth = 900;
+    processor->editorHeight = 600;
+    EXPECT_EQ (openEditor().getBounds(), juce::Rectangle<int> (0, 0, 900, 600));
+}

@@ -64,6 +64,10 @@ public:
         held = 0;
     }
 
+    /** Lets enough time pass that the next press is a click of its own, not counted with earlier
+        ones (JUCE counts a click up to twice the double-click time after the last). */
+    void startGesture() { clock += 2 * juce::MouseEvent::getDoubleClickTimeout() + 100; }
+
     /** A click of its own: the previous click is long past. */
     void click (juce::Component& c, juce::Point<float> local, int flags = left)
     {
@@ -128,7 +132,6 @@ private:
     }
 
     // JUCE counts a third click up to twice the double-click time after the first.
-    void startGesture() { clock += 2 * juce::MouseEvent::getDoubleClickTimeout() + 100; }
 
     void send (juce::Component& c, juce::Point<float> local, int flags)
     {
