@@ -143,7 +143,9 @@ class StateRecordsTest : public testing::Test
 protected:
     void SetUp() override
     {
-        folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+        // Inside this process's own home: ctest runs tests in parallel processes, and a name
+        // free in the shared temporary folder could be taken and deleted by another one.
+        folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory)
                      .getNonexistentChildFile ("orvane-records", "", false);
         folder.createDirectory();
         makerFolder = folder.getChildFile ("Maker");
