@@ -5,20 +5,22 @@ namespace orvane::test
 namespace
 {
 /** Takes the display's cache slot to hear, at once, of every area of it that anyone asks to be
-    repainted (a child's request reaches it too). A window's own component is painted without it,
-    so it changes nothing of how the display draws. */
+    repainted (a child's request reaches it too), and keeps the request from the window: the
+    window would paint it on its own timer, later still while the X server holds its last
+    picture, and such a paint in the flush after the next change would put that change on screen
+    before the tick that is to notice it. The test's flush paints instead, as the window would. */
 struct RepaintRecorder : juce::CachedComponentImage
 {
     void paint (juce::Graphics&) override {}
     bool invalidateAll() override
     {
         everything = true;
-        return true;
+        return false;
     }
     bool invalidate (const juce::Rectangle<int>& area) override
     {
         asked.add (area);
-        return true;
+        return false;
     }
     void releaseResources() override {}
 
@@ -36,6 +38,11 @@ class RepaintTest : public DisplayFixture
 protected:
     void SetUp() override
     {
+        // The server's own pointer (a fresh X server puts it mid-screen) would lie inside the
+        // window and report itself whenever the server gets round to it, moving the hover
+        // between two ticks: parked beyond the window before it opens, only the test's events
+        // move the mouse over the display.
+        juce::Desktop::setMousePosition ({ 1202 + 100, 702 + 100 });
         DisplayFixture::SetUp();
         display->stopTimer();
         processor->analyser.stopThread (Analyser<float>::stopTimeoutMs);
