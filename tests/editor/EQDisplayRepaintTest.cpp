@@ -46,6 +46,9 @@ protected:
         DisplayFixture::SetUp();
         display->stopTimer();
         processor->analyser.stopThread (Analyser<float>::stopTimeoutMs);
+        // The server's first exposure of the new window paints it whenever it arrives, past any
+        // recorder: waited for here, it cannot show a change before the tick that is to notice it.
+        pumpUntil ([this] { return display->getPictureDrawCount() > 0; }, "the window's first paint");
         recorder = new RepaintRecorder();
         display->setCachedComponentImage (recorder);
         useBand (1, 0.4f, 0.75f);
