@@ -79,10 +79,14 @@ protected:
         flush();
     }
 
-    /** Whether a tick asks for a repaint once everything before it has been delivered and painted. */
-    bool tickRepaints()
+    /** Whether a tick asks for a repaint once everything before it has been delivered and painted.
+        A change that needs no message to reach the display is ticked on at once: delivering the
+        queue first could let the window paint it on its own (the server exposes or configures the
+        window whenever it gets round to it), and the tick would rightly find it already shown. */
+    bool tickRepaints (bool deliverFirst = true)
     {
-        flush();
+        if (deliverFirst)
+            flush();
         tick();
         const bool asked = recorder->any();
         flush();
@@ -137,6 +141,7 @@ TEST_F (RepaintTest, EachChangeOfWhatItShowsRepaintsOnTheNextTick)
     {
         const char* what;
         std::function<void()> prepare, make;
+        bool throughMessages = false; // a parameter reaches the display as a message
     };
     const auto nothing = [] {};
 
@@ -154,15 +159,16 @@ TEST_F (RepaintTest, EachChangeOfWhatItShowsRepaintsOnTheNextTick)
               e.bandDynamicNow[1].store (true);
           },
           [&] { e.currentGainDb[1].store (e.currentGainDb[1].load() - 3.0f); } },
+        // The peer hands a move to the display at once.
         { "the mouse onto a handle", nothing, [&] { move (handleCentre (2)); } },
         { "the mouse off the handle", nothing, [&] { move ({ 300.0f, 500.0f }); } },
         { "a handle dragged", nothing,
-          [&] { drag (handleCentre (2), handleCentre (2) + juce::Point<float> (40.0f, 30.0f)); } },
+          [&] { drag (handleCentre (2), handleCentre (2) + juce::Point<float> (40.0f, 30.0f)); }, true },
         { "a value typed into a panel", nothing, [&]
           {
               panel.qField.setText ("3", juce::dontSendNotification);
               panel.qField.onReturnKey();
-          } },
+          }, true },
     };
 
     for (const auto& change : changes)
@@ -171,8 +177,9 @@ TEST_F (RepaintTest, EachChangeOfWhatItShowsRepaintsOnTheNextTick)
         change.prepare();
         settle();
         ASSERT_FALSE (tickRepaints()) << "settled before the change";
+        flush();
         change.make();
-        EXPECT_TRUE (tickRepaints());
+        EXPECT_TRUE (tickRepaints (change.throughMessages));
         EXPECT_FALSE (tickRepaints()) << "once drawn, the next tick draws nothing";
     }
 }
