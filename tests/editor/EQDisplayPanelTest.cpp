@@ -194,6 +194,9 @@ TEST_F (BoundPanelTest, TheCrossDeletesTheBandOnALeftClickOnly)
     int seed = 0;
     pumpUntil ([&] { process (8, seed++); return panel().meter.positionLeft > 0.0f; }, "the band's meter to rise");
     ASSERT_GT (panel().meter.positionLeft, 0.0f);
+    // The meter takes the last block handed over: one still waiting when the band goes would be
+    // shown after the reset, falling from the old level as the meter's release does.
+    pumpTimerTicks (1000 / engine().levelMeters[0].updateRateHz, 3, "the band's level meter");
 
     clickOn (panel().deleteButton, PeerMouse::right);
     clickOn (panel().deleteButton, PeerMouse::left | juce::ModifierKeys::ctrlModifier);
