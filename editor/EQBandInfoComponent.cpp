@@ -184,7 +184,8 @@ std::optional<float> EQBandInfoComponent::readField (const juce::TextEditor& fie
 {
     // What the field's filter admits can still hold no number ("", "-", ".", "-."): Return on such a
     // text is no value to set. A text that starts with a number is read as far as it goes.
-    auto p = field.getText().getCharPointer().findEndOfWhitespace();
+    const auto text = field.getText(); // TextEditor hands out a copy: it must outlive the pointer
+    auto p = text.getCharPointer().findEndOfWhitespace();
     if (*p == '-' || *p == '+')
         ++p;
     if (*p == '.')
@@ -192,7 +193,7 @@ std::optional<float> EQBandInfoComponent::readField (const juce::TextEditor& fie
     if (! p.isDigit())
         return std::nullopt;
 
-    return (float) field.getText().getDoubleValue();
+    return (float) text.getDoubleValue();
 }
 
 void EQBandInfoComponent::showEngineValue (juce::TextEditor& field)
