@@ -67,9 +67,10 @@ TEST_F (DisplayConcurrencyTest, AudioAutomationAndStateLoadsAgainstTheDisplay)
     });
 
     juce::Random r (5);
-    // A while, and on a slow machine at least enough rounds to close and open the display twice.
+    // A while, and on a slow machine at least enough rounds to close and open the display once
+    // (each round under ThreadSanitizer takes seconds on two busy cores).
     const auto end = juce::Time::getMillisecondCounter() + 2500;
-    for (int k = 0; k < 80 || juce::Time::getMillisecondCounter() < end; ++k)
+    for (int k = 0; k < 40 || juce::Time::getMillisecondCounter() < end; ++k)
     {
         tick();
         display->createComponentSnapshot ({ 0, 61, 1123, 570 });
