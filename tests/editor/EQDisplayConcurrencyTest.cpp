@@ -67,10 +67,10 @@ TEST_F (DisplayConcurrencyTest, AudioAutomationAndStateLoadsAgainstTheDisplay)
     });
 
     juce::Random r (5);
-    // A while, and on a slow machine at least enough rounds to close and open the display once
-    // (each round under ThreadSanitizer takes seconds on two busy cores).
+    // A while, and on a slow machine at least enough rounds to create, delete, close and reopen
+    // once each (a round under ThreadSanitizer takes seconds while automation keeps the queue full).
     const auto end = juce::Time::getMillisecondCounter() + 2500;
-    for (int k = 0; k < 40 || juce::Time::getMillisecondCounter() < end; ++k)
+    for (int k = 0; k < 8 || juce::Time::getMillisecondCounter() < end; ++k)
     {
         tick();
         display->createComponentSnapshot ({ 0, 61, 1123, 570 });
@@ -81,7 +81,7 @@ TEST_F (DisplayConcurrencyTest, AudioAutomationAndStateLoadsAgainstTheDisplay)
             doubleClick ({ 60.0f + 1000.0f * r.nextFloat(), 90.0f + 450.0f * r.nextFloat() });
         if (k % 11 == 0)
             display->deleteBand (6 + r.nextInt (10));
-        if (k % 40 == 39)
+        if (k % 40 == 5)
         {
             closeDisplay();
             openDisplay();
