@@ -6,7 +6,11 @@ TSAN_BUILD ?= build-tsan
 BENCH_BUILD ?= build-bench
 ARM64_BUILD ?= build-arm64
 CMAKE_GEN  := -G Ninja
-XVFB       := xvfb-run -a -s "-screen 0 1920x1080x24"
+# One virtual display serves every test process of a stage. By default it resets whenever its last
+# client leaves, which forgets the window-manager atoms the tests make (X11AtomsEnvironment) and
+# refuses connections for a moment: between two test processes on a slow machine, a popup then
+# failed with BadAtom.
+XVFB       := xvfb-run -a -s "-noreset -screen 0 1920x1080x24"
 # Newer kernels randomise mmap more than gcc 12's ThreadSanitizer accepts.
 NO_ASLR    := setarch $(shell uname -m) -R
 # The sanitizer builds compile at -O1 with line tables only: the sanitizers check the same at -O1,

@@ -9,6 +9,15 @@ namespace
 {
 using DisplayConcurrencyTest = DisplayFixture;
 
+/** A load thread rests after each piece of work for as long as the work took (at least
+    minimumMs), so that on two loaded cores, slowed down further by a sanitizer, the load threads
+    leave the message thread its share: an audio thread that never rested took the most of them. */
+void restAsLongAsWorked (juce::int64 workStartTicks, int minimumMs)
+{
+    const auto worked = juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - workStartTicks);
+    juce::Thread::sleep (juce::jmax (minimumMs, (int) (worked * 1000.0)));
+}
+
 /** Audio with dynamic bands, host automation and state loads on their own threads, while the
     message thread ticks, paints, hovers, creates and deletes bands, and the display is closed and
     opened again. Run under ThreadSanitizer it must stay silent; here it must also end with the
@@ -33,14 +42,18 @@ TEST_F (DisplayConcurrencyTest, AudioAutomationAndStateLoadsAgainstTheDisplay)
         const auto noise = pinkNoise (blockSize * 64, 3);
         for (int k = 0; running; ++k)
         {
+            const auto started = juce::Time::getHighResolutionTicks();
             const auto* source = noise.data() + (k % 63) * blockSize;
             buffer.copyFrom (0, 0, source, blockSize);
             buffer.copyFrom (1, 0, source + blockSize / 2, blockSize);
-            const juce::ScopedLock sl (processor->getCallbackLock());
-            if (processor->isSuspended())
-                buffer.clear();
-            else
-                processor->processBlock (buffer, midi);
+            {
+                const juce::ScopedLock sl (processor->getCallbackLock());
+                if (processor->isSuspended())
+                    buffer.clear();
+                else
+                    processor->processBlock (buffer, midi);
+            }
+            restAsLongAsWorked (started, 1);
         }
     });
 
@@ -61,14 +74,15 @@ TEST_F (DisplayConcurrencyTest, AudioAutomationAndStateLoadsAgainstTheDisplay)
     {
         while (running)
         {
+            const auto started = juce::Time::getHighResolutionTicks();
             processor->setStateInformation (savedState.getData(), (int) savedState.getSize());
-            juce::Thread::sleep (15);
+            restAsLongAsWorked (started, 15);
         }
     });
 
     juce::Random r (5);
     // A while, and on a slow machine at least enough rounds to create, delete, close and reopen
-    // once each (a round under ThreadSanitizer takes seconds while automation keeps the queue full).
+    // once each.
     const auto end = juce::Time::getMillisecondCounter() + 2500;
     for (int k = 0; k < 8 || juce::Time::getMillisecondCounter() < end; ++k)
     {
@@ -78,7 +92,7 @@ TEST_F (DisplayConcurrencyTest, AudioAutomationAndStateLoadsAgainstTheDisplay)
         move (handleCentre (r.nextInt (6)));
 
         if (k % 7 == 0)
-            doubleClick ({ 60.0f + 1000.0f * r.nextFloat(), 90.0f + 450.0f * r.nextFloat() });
+            mouse.doubleClick (*display, { 60.0f + 1000.0f * r.nextFloat(), 90.0f + 450.0f * r.nextFloat() });
         if (k % 11 == 0)
             display->deleteBand (6 + r.nextInt (10));
         if (k % 40 == 5)
@@ -87,7 +101,11 @@ TEST_F (DisplayConcurrencyTest, AudioAutomationAndStateLoadsAgainstTheDisplay)
             openDisplay();
         }
 
-        drainMessages();
+        // What the message loop runs for the display, called here rather than pumped: one dispatch
+        // delivers every message queued meanwhile, and while the load threads run, a paint under a
+        // sanitizer outlasts the timer thread's 300 ms re-post, so a pump could go on for minutes.
+        state().runPendingParameterUpdates();
+        display->stateLoadFinished();
     }
 
     running = false;

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
 #include <dlfcn.h>
 
 namespace
@@ -7,7 +11,9 @@ namespace
 /** A bare virtual display has no window manager, so the window-manager atoms that JUCE only looks
     up (never creates) do not exist there, and the first window JUCE opens then fails with BadAtom.
     A window manager would have made them; this makes them before any test opens a window, and keeps
-    its connection open: a virtual display forgets its atoms when its last client leaves. */
+    its connection open: a virtual display forgets its atoms when its last client leaves. A display
+    that is resetting just then (another test process was its last client) refuses connections for
+    a moment, so a refusal is tried again before the tests go on without the atoms. */
 class X11AtomsEnvironment : public ::testing::Environment
 {
 public:
@@ -26,7 +32,14 @@ public:
 
         if (open != nullptr && intern != nullptr && close != nullptr)
         {
-            if (void* display = open (nullptr))
+            void* display = open (nullptr);
+            for (int attempt = 0; display == nullptr && std::getenv ("DISPLAY") != nullptr && attempt < 100; ++attempt)
+            {
+                std::this_thread::sleep_for (std::chrono::milliseconds (50));
+                display = open (nullptr);
+            }
+
+            if (display != nullptr)
             {
                 for (const char* name : { "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING",
                                           "WM_CHANGE_STATE", "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE",
