@@ -1,12 +1,14 @@
 #include "ParameterUpdatePoller.h"
 
+#include "SharedPollerTick.h"
+
 namespace orvane
 {
 
 ParameterUpdatePoller::ParameterUpdatePoller()
 {
     parameters.ensureStorageAllocated (300);
-    startTimer (intervalMs);
+    SharedPollerTick::add (*this);
 }
 
 ParameterUpdatePoller::~ParameterUpdatePoller()
@@ -16,10 +18,11 @@ ParameterUpdatePoller::~ParameterUpdatePoller()
 
 void ParameterUpdatePoller::stop()
 {
-    stopTimer();
+    // First the tick no longer picks this poller, then a pass already running is waited for.
+    SharedPollerTick::remove (*this);
 
     // Forgotten as well: the owner may delete some of them before the poller goes.
-    const juce::ScopedLock sl (getTickLock());
+    const juce::ScopedLock sl (lock);
     for (auto* p : parameters)
         p->setUpdateSignal (nullptr);
     parameters.clear();
@@ -27,7 +30,7 @@ void ParameterUpdatePoller::stop()
 
 void ParameterUpdatePoller::add (RynAudioParameter* parameter)
 {
-    const juce::ScopedLock sl (getTickLock());
+    const juce::ScopedLock sl (lock);
     if (parameter == nullptr || ! parameters.addIfNotAlreadyThere (parameter))
         return;
 
@@ -39,10 +42,10 @@ void ParameterUpdatePoller::add (RynAudioParameter* parameter)
 
 void ParameterUpdatePoller::runPendingUpdates()
 {
-    if (! anyPending.load (std::memory_order_acquire))
+    if (! hasPendingUpdates())
         return;
 
-    const juce::ScopedLock sl (getTickLock());
+    const juce::ScopedLock sl (lock);
 
     // Cleared before the pass: a request raised during it is run by this pass or the next.
     if (! anyPending.exchange (false, std::memory_order_acq_rel))

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "DetachableTimer.h"
 #include "RynAudioParameter.h"
 
 #include <juce_events/juce_events.h>
@@ -17,14 +16,15 @@ namespace orvane
     raises an atomic flag, and this timer collects the flags: any number of changes between two
     ticks give one update, as a posted update would. Most of the time nothing is pending, and a
     project may hold many instances: a parameter also raises the poller's own flag after its own,
-    so an idle tick looks at one flag, not at every parameter. */
-class ParameterUpdatePoller : private DetachableTimer
+    so an idle tick looks at one flag, not at every parameter, and the pollers of all instances
+    share one tick (SharedPollerTick). */
+class ParameterUpdatePoller
 {
 public:
     static constexpr int intervalMs = 10;
 
     ParameterUpdatePoller();
-    ~ParameterUpdatePoller() override;
+    ~ParameterUpdatePoller();
 
     /** While the owner is built, on whatever thread builds it: the message loop may already be
         ticking on another (LV2 on Linux). */
@@ -37,9 +37,14 @@ public:
         parameters no longer raise the poller's flag. */
     void stop();
 
-private:
-    void timerCallback() override { runPendingUpdates(); }
+    /** Any thread: whether a tick would find something to run. */
+    bool hasPendingUpdates() const noexcept { return anyPending.load (std::memory_order_acquire); }
 
+    /** Held by every pass over the parameters, and while the set of parameters changes. */
+    const juce::CriticalSection& getLock() const noexcept { return lock; }
+
+private:
+    juce::CriticalSection lock;
     juce::Array<RynAudioParameter*> parameters;
     std::atomic<bool> anyPending { false };
 
