@@ -7,9 +7,10 @@ namespace orvane
 
 SharedPollerTick& SharedPollerTick::instance()
 {
-    // Its timer is stopped whenever no poller is left, so it may go with the process's statics.
-    static SharedPollerTick tick;
-    return tick;
+    // Never destroyed: a host may exit with instances alive, and the message thread may then still
+    // tick while the process's statics go. With no poller left the timer is stopped.
+    static auto* tick = new SharedPollerTick();
+    return *tick;
 }
 
 void SharedPollerTick::add (ParameterUpdatePoller& poller)
