@@ -3,14 +3,25 @@
 namespace orvane
 {
 
-BPMAndTimeSignature::BPMAndTimeSignature()
-{
-    startTimer (timerIntervalMs);
-}
+BPMAndTimeSignature::BPMAndTimeSignature() = default;
 
 BPMAndTimeSignature::~BPMAndTimeSignature()
 {
     stopTimer();
+}
+
+void BPMAndTimeSignature::addListener (Listener* l)
+{
+    listeners.add (l);
+    if (! isTimerRunning())
+        startTimer (timerIntervalMs);
+}
+
+void BPMAndTimeSignature::removeListener (Listener* l)
+{
+    listeners.remove (l);
+    if (listeners.isEmpty())
+        stopTimer();
 }
 
 void BPMAndTimeSignature::timerCallback()

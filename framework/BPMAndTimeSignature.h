@@ -8,7 +8,11 @@ namespace orvane
 {
 
 /** Holds the host tempo and time signature for products that follow them, and tells its listeners
-    on the message thread when they changed. */
+    on the message thread when they changed.
+
+    The check runs every 100 ms, but only while somebody listens: with nobody to tell, a tick has
+    nothing to do, and a project may hold many instances, each of whose timers the message loop
+    would otherwise run ten times a second for nothing. Listeners come and go on the message thread. */
 class BPMAndTimeSignature : private DetachableTimer
 {
 public:
@@ -22,8 +26,8 @@ public:
     BPMAndTimeSignature();
     ~BPMAndTimeSignature() override;
 
-    void addListener (Listener* l) { listeners.add (l); }
-    void removeListener (Listener* l) { listeners.remove (l); }
+    void addListener (Listener* l);
+    void removeListener (Listener* l);
 
     double getTempo() const noexcept { return tempo; }
     int getNumerator() const noexcept { return numerator; }

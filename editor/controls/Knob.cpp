@@ -14,7 +14,8 @@ Knob::Knob()
     setSliderStyle (juce::Slider::RotaryVerticalDrag);
     setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
     setRepaintsOnMouseActivity (true);
-    startTimer (50);
+    // The ring's 50 ms timer runs while a value is watched (setModulationSource): without one a
+    // tick has nothing to draw, and the band panels hold eighty knobs.
 }
 
 Knob::~Knob()
@@ -169,6 +170,16 @@ void Knob::setModulationSource (const float* source, bool alreadyNormalised)
 {
     modulationSource = source;
     modulationNormalised = alreadyNormalised;
+
+    if (source != nullptr)
+    {
+        if (! isTimerRunning())
+            startTimer (ringIntervalMs);
+    }
+    else
+    {
+        stopTimer();
+    }
 
     if (source == nullptr && ringShown)
     {

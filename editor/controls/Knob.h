@@ -31,8 +31,8 @@ public:
     /** Redraws the ring into the overlay for the current value and the watched value. */
     void drawModulationRing();
 
-    /** Watches a value for the ring; null stops watching and clears the ring. The value must stay valid
-        for as long as it is watched. */
+    /** Watches a value for the ring, checked every ringIntervalMs; null stops watching and clears the
+        ring. The value must stay valid for as long as it is watched. */
     void setModulationSource (const float* source, bool alreadyNormalised = true);
     /** Draws the knob from frames of one image; an invalid image returns to the look-and-feel's drawing. */
     void setFilmstrip (const juce::Image& image, int numFrames, bool vertical, int inset = 0);
@@ -42,6 +42,8 @@ public:
     void setMouseLocked (bool shouldBeLocked);
     void setRingGeometry (float innerRatio, float inset, float angleMargin);
     void setVerticalOffset (int offset);
+
+    static constexpr int ringIntervalMs = 50;
 
     float ringInnerRatio = 0.9f;
     float ringInset = 3.0f;

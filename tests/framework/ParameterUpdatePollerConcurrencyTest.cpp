@@ -54,13 +54,6 @@ struct Instance
     std::unique_ptr<ParameterUpdatePoller> poller;
 };
 
-void pumpUntilSet (const std::atomic<bool>& done)
-{
-    while (! done.load())
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
-            std::this_thread::yield();
-}
-
 // A host thread destroys an instance while the shared tick runs that instance's update on the
 // message thread (this one), as LV2 hosts on Linux do.
 TEST (ParameterUpdatePollerConcurrency, StopOnAHostThreadWaitsForItsRunningUpdateAndNoneFollows)
@@ -82,8 +75,10 @@ TEST (ParameterUpdatePollerConcurrency, StopOnAHostThreadWaitsForItsRunningUpdat
         hostDone = true;
     });
 
-    pumpUntilSet (hostDone);
+    const bool finished = orvane::test::pumpUntil ([&] { return hostDone.load(); },
+                                                    "the host thread to destroy the slow instance");
     host.join();
+    ASSERT_TRUE (finished);
     EXPECT_EQ (callsWhenStopped.load(), 1) << "stop returned before the running update ended";
 
     // The tick goes on for the instance that stays.
