@@ -2,6 +2,8 @@
 
 #include "ParameterUpdatePoller.h"
 
+#include <optional>
+
 namespace orvane
 {
 
@@ -33,18 +35,28 @@ void SharedPollerTick::remove (ParameterUpdatePoller& poller)
 
 void SharedPollerTick::timerCallback()
 {
-    const juce::ScopedLock sl (lock);
-
     // By index: while a poller runs, others may come and go; one moved under the index waits for
-    // the next tick.
-    for (int i = 0; i < pollers.size(); ++i)
+    // the next tick. The locks are always taken registry first, then poller, and the registry's is
+    // taken again only once the poller's is let go.
+    for (int next = 0;;)
     {
-        auto* poller = pollers.getUnchecked (i);
-        if (! poller->hasPendingUpdates())
-            continue;
+        std::optional<juce::ScopedLock> pollerLock;
+        ParameterUpdatePoller* poller = nullptr;
+        {
+            const juce::ScopedLock sl (lock);
+            while (next < pollers.size() && poller == nullptr)
+            {
+                auto* candidate = pollers.getUnchecked (next++);
+                if (candidate->hasPendingUpdates())
+                    poller = candidate;
+            }
 
-        const juce::ScopedLock pollerLock (poller->getLock());
-        const juce::ScopedUnlock registryFree (lock);
+            if (poller == nullptr)
+                return;
+
+            pollerLock.emplace (poller->getLock());
+        }
+
         poller->runPendingUpdates();
     }
 }
