@@ -13,11 +13,19 @@ class ControlWindow
 public:
     explicit ControlWindow (int width = 320, int height = 200)
     {
+        // The server's pointer stays wherever an earlier test on the same display left it (a mouse
+        // that follows its events moves it); inside the window it would report itself whenever the
+        // server got round to it, and repaint the control beneath. Parked beyond the window, only
+        // the test's own events move the mouse over the controls.
+        juce::Desktop::setMousePosition ({ 40 + width + 100, 40 + height + 100 });
         window.setOpaque (true);
         window.setBounds (40, 40, width, height);
         window.addToDesktop (0);
         window.setVisible (true);
         pumpUntil ([this] { return window.getPeer() != nullptr && window.isShowing(); }, "the control window to show");
+        // The server's first exposure repaints the whole window whenever it arrives: waited for
+        // here, it cannot add a paint to what a test counts.
+        pumpUntil ([this] { return window.paints > 0; }, "the control window's first paint");
     }
 
     ~ControlWindow()
@@ -44,7 +52,13 @@ public:
 private:
     struct Window : juce::Component
     {
-        void paint (juce::Graphics& g) override { g.fillAll (juce::Colour (0xff2a2a30)); }
+        void paint (juce::Graphics& g) override
+        {
+            ++paints;
+            g.fillAll (juce::Colour (0xff2a2a30));
+        }
+
+        int paints = 0;
     };
 
     Window window;

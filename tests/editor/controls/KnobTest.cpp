@@ -39,6 +39,29 @@ struct PaintCountingKnob : Knob
     int paints = 0;
 };
 
+/** Counts the repaints a component asks for itself, and paints it as usual. The window's own
+    repaints do not reach it: its exposure, or another test process's window passing over it on
+    the shared virtual display, which a count of paints took for the knob's. */
+struct RepaintRequests : juce::CachedComponentImage
+{
+    explicit RepaintRequests (juce::Component& c) : owner (c) {}
+    void paint (juce::Graphics& g) override { owner.paintEntireComponent (g, false); }
+    bool invalidateAll() override
+    {
+        ++count;
+        return true;
+    }
+    bool invalidate (const juce::Rectangle<int>&) override
+    {
+        ++count;
+        return true;
+    }
+    void releaseResources() override {}
+
+    juce::Component& owner;
+    int count = 0;
+};
+
 class KnobControlTest : public ::testing::Test
 {
 protected:
@@ -302,6 +325,8 @@ bool overlayIsEmpty (const juce::Image& image)
 TEST_F (KnobControlTest, AWatchedZeroDrawsNothingAndCostsNoRepaint)
 {
     PaintCountingKnob knob;
+    auto* requests = new RepaintRequests (knob);
+    knob.setCachedComponentImage (requests);
     float watched = 0.0f;
     knob.setModulationSource (&watched);
     window.show (knob, { 20, 20, 60, 60 });
@@ -310,9 +335,10 @@ TEST_F (KnobControlTest, AWatchedZeroDrawsNothingAndCostsNoRepaint)
     drainMessages();
 
     const auto paintsBefore = knob.paints;
+    const auto requestsBefore = requests->count;
     pumpTimerTicks (knobTimerMs, 6, "the knob");
     drainMessages();
-    EXPECT_EQ (knob.paints, paintsBefore);
+    EXPECT_EQ (requests->count, requestsBefore);
     EXPECT_FALSE (knob.ringShown);
     EXPECT_TRUE (overlayIsEmpty (knob.overlay));
 
