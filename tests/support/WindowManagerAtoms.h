@@ -4,7 +4,14 @@
 // (never creates) do not exist there, and the first window JUCE opens fails with BadAtom. A window
 // manager would have made them; this makes them before a benchmark opens a window and keeps its
 // connection open while it lives: a virtual display forgets its atoms when its last client leaves.
-// Header-only, for the benchmarks that open windows.
+// A display that is resetting just then (another process was its last client) refuses connections
+// for a moment, so a refusal is tried again for a while. Header-only, for the tests and the
+// benchmarks that open windows.
+
+#include <chrono>
+#include <cstdlib>
+#include <initializer_list>
+#include <thread>
 
 #include <dlfcn.h>
 
@@ -26,6 +33,12 @@ public:
             return;
 
         connection = open (nullptr);
+        for (int attempt = 0; connection == nullptr && std::getenv ("DISPLAY") != nullptr && attempt < 100; ++attempt)
+        {
+            std::this_thread::sleep_for (std::chrono::milliseconds (50));
+            connection = open (nullptr);
+        }
+
         if (connection != nullptr)
             for (const char* name : { "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING",
                                       "WM_CHANGE_STATE", "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE",
