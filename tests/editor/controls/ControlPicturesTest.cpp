@@ -153,7 +153,12 @@ TEST_P (ControlPicturesTest, EveryControlInItsStates)
         knob.setValue (0.4, juce::dontSendNotification);
         float watched = 0.3f;
         knob.setModulationSource (&watched);
-        sheet.add (column++, 0, "60 px, ring +0.3", capture (knob, { 60, 60, 60, 60 }, Mouse::away));
+        // The ring is drawn by the knob's timer: its tick is waited for, or the picture showed the
+        // ring only when the machine happened to be slow enough.
+        sheet.add (column++, 0, "60 px, ring +0.3", capture (knob, { 60, 60, 60, 60 }, Mouse::away, [&knob]
+        {
+            orvane::test::pumpUntil ([&knob] { return knob.ringShown; }, "the knob's timer to draw the ring");
+        }));
     }
     {
         orvane::Knob knob;
