@@ -52,11 +52,15 @@ echo "No DISPLAY: running on the virtual display $DISPLAY"
 app_pid=$!
 
 # The window first, then its picture once something is drawn in it: a blank capture is one colour.
+# A window found can be gone (replaced or closed) by the time `import` looks for it, and `import`
+# then falls back to waiting for somebody to click a window, for ever: each try has its own limit. The deadline is wall-clock time:
+# on a loaded machine each try takes longer than its pause.
+deadline=$((SECONDS + 60))
 window=""
-for _ in $(seq 300); do
+while [ "$SECONDS" -lt "$deadline" ]; do
     kill -0 "$app_pid" 2>/dev/null || { echo "The application ended early:" >&2; cat "$work/app.log" >&2; exit 1; }
     window="$(xdotool search --pid "$app_pid" --name "$title" 2>/dev/null | tail -n 1 || true)"
-    if [ -n "$window" ] && import -window "$window" "$work/shot.png" 2>/dev/null \
+    if [ -n "$window" ] && timeout 10 import -window "$window" "$work/shot.png" 2>/dev/null \
         && [ "$(convert "$work/shot.png" -format '%k' info: 2>/dev/null || echo 0)" -gt 16 ]; then
         mv "$work/shot.png" "$picture"
         break
@@ -65,7 +69,8 @@ for _ in $(seq 300); do
 done
 
 if [ ! -f "$picture" ]; then
-    echo "The window was not drawn within 30 seconds." >&2
+    echo "The window was not drawn within 60 seconds (last window found: ${window:-none}). The application said:" >&2
+    cat "$work/app.log" >&2
     exit 1
 fi
 
