@@ -2,8 +2,8 @@
 
 // A bare virtual display has no window manager, so the window-manager atoms that JUCE only looks up
 // (never creates) do not exist there, and the first window JUCE opens fails with BadAtom. A window
-// manager would have made them; this makes them before a benchmark opens a window and keeps its
-// connection open while it lives: a virtual display forgets its atoms when its last client leaves.
+// manager would have made them; this makes them before a test or a benchmark opens a window and keeps
+// its connection open while it lives: a virtual display forgets its atoms when its last client leaves.
 // A display that is resetting just then (another process was its last client) refuses connections
 // for a moment, so a refusal is tried again for a while. Header-only, for the tests and the
 // benchmarks that open windows.
