@@ -61,7 +61,14 @@ EQBandInfoComponent::EQBandInfoComponent (MultiEQ* engine, int bandIndex)
         addAndMakeVisible (field);
         field.setFont (juce::Font (20.0f));
         field.setInputRestrictions (0, allowed);
-        field.onReturnKey = std::move (entered);
+        // The knob that carries an entry on to its parameter rewrites the field only when it moves:
+        // an entry that clamps to the value the band already has would otherwise stay on screen
+        // as typed, and the next keys would extend a number the band does not have.
+        field.onReturnKey = [this, &field, entered = std::move (entered)]
+        {
+            entered();
+            showEngineValue (field);
+        };
     };
     setUpField (frequencyField, unsignedDigits, [this] { frequencyEntered(); });
     setUpField (gainField, signedDigits, [this] { gainEntered(); });
@@ -198,7 +205,7 @@ std::optional<float> EQBandInfoComponent::readField (const juce::TextEditor& fie
 
 void EQBandInfoComponent::showEngineValue (juce::TextEditor& field)
 {
-    if (! juce::isPositiveAndBelow (band, MultiEQ::numBands))
+    if (multiEQ == nullptr || ! juce::isPositiveAndBelow (band, MultiEQ::numBands))
         return;
 
     const auto& settings = multiEQ->getBandSettings (band);
@@ -216,16 +223,12 @@ void EQBandInfoComponent::showEngineValue (juce::TextEditor& field)
         field.setText (juce::String (settings.ratio.load (std::memory_order_relaxed), 2), juce::dontSendNotification);
 }
 
-std::optional<float> EQBandInfoComponent::enteredValue (juce::TextEditor& field)
+std::optional<float> EQBandInfoComponent::enteredValue (const juce::TextEditor& field) const
 {
-    if (multiEQ == nullptr)
+    if (multiEQ == nullptr || ! juce::isPositiveAndBelow (band, MultiEQ::numBands))
         return std::nullopt;
 
-    const auto value = readField (field);
-    if (! value.has_value())
-        showEngineValue (field);
-
-    return value;
+    return readField (field);
 }
 
 void EQBandInfoComponent::frequencyEntered()

@@ -17,8 +17,8 @@ class MultiEQ;
 
     The display binds knobs, boxes and switches to the band's parameters. A text field writes the
     engine through its setters when Return is pressed and then moves its knob (asynchronously), so
-    that the parameter follows; a text that holds no number changes nothing and shows the band's
-    value again. Message thread only. */
+    that the parameter follows. After every Return the field shows the band's value, whether the
+    entry changed it, clamped to the value it had, or held no number. Message thread only. */
 class EQBandInfoComponent : public juce::Component,
                             public juce::Slider::Listener,
                             public juce::Button::Listener
@@ -67,8 +67,10 @@ private:
     /** The number a field holds, or nothing when its text holds none. */
     static std::optional<float> readField (const juce::TextEditor& field);
 
-    /** The entered number; a text without one shows the band's value again and gives nothing. */
-    std::optional<float> enteredValue (juce::TextEditor& field);
+    /** The entered number, or nothing when the text holds none or the panel has no band. */
+    std::optional<float> enteredValue (const juce::TextEditor& field) const;
+
+    /** The band's value, formatted as the knobs' echo formats it. Shown after every Return. */
     void showEngineValue (juce::TextEditor& field);
     static juce::Image deleteIcon();
 

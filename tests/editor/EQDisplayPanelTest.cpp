@@ -123,6 +123,70 @@ TEST_F (BoundPanelTest, TextFieldsSetTheEngineAndTheirParametersFollow)
     EXPECT_NEAR (handleCentre (0).x, display->frequencyToX (1000.0), 1.0f);
 }
 
+TEST_F (BoundPanelTest, AfterEveryReturnAFieldShowsTheBandsValue)
+{
+    // Per field: an entry beyond its range, entered twice (the second clamps to the value the band
+    // already has, so no knob moves to rewrite the field), one more key at the caret, then an entry
+    // that changes the band. After each Return the field shows what the band has, as the panel
+    // formats it.
+    struct Field
+    {
+        const char* name;
+        juce::TextEditor* field;
+        const char* beyondRange;
+        double bound;
+        const char* change;
+        double changed;
+        std::function<double()> bandValue;
+        int decimals;
+    };
+    auto& e = engine();
+    const Field fields[] = {
+        { "Freq", &panel().frequencyField, "5", 20.0, "1000", 1000.0, [this] { return settings().frequency.load(); }, 2 },
+        { "Gain", &panel().gainField, "-99", -18.0, "-4.5", -4.5, [&e] { return (double) e.bandGain[0].load(); }, 2 },
+        { "Q", &panel().qField, "50", 20.0, "2.5", 2.5, [this] { return settings().q.load(); }, 3 },
+        { "Thresh", &panel().thresholdField, "-70", -60.0, "-12", -12.0, [&e] { return (double) e.bandThreshold[0].load(); }, 2 },
+        { "Ratio", &panel().ratioField, "9", 8.0, "4", 4.0, [this] { return (double) settings().ratio.load(); }, 2 },
+    };
+
+    const auto expectShows = [] (const Field& f, double value, const char* step)
+    {
+        SCOPED_TRACE (step);
+        EXPECT_NEAR (f.bandValue(), value, std::abs (value) * 1.0e-3 + 1.0e-4);
+        EXPECT_EQ (f.field->getText(), juce::String (f.bandValue() + 0.0, f.decimals));
+    };
+
+    for (const auto& f : fields)
+    {
+        SCOPED_TRACE (f.name);
+        typeInto (*f.field, f.beyondRange);
+        pumpAndSettle (state());
+        expectShows (f, f.bound, "first entry beyond the range");
+
+        typeInto (*f.field, f.beyondRange);
+        pumpAndSettle (state());
+        expectShows (f, f.bound, "second entry beyond the range");
+        if (f.field == &panel().gainField)
+        {
+            panel().setLookAndFeel (state().lookAndFeel.get()); // as inside the editor
+            tick();
+            writeSnapshot (*display, "display-panel-clamped-twice");
+            panel().setLookAndFeel (nullptr);
+        }
+
+        // A 0 after the shown decimals changes no value; after the typed "5" it made 50 Hz.
+        peer().handleKeyPress (juce::KeyPress ('0', juce::ModifierKeys(), '0'));
+        peer().handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
+        juce::dispatchNextMessageOnSystemQueue (true);
+        pumpAndSettle (state());
+        expectShows (f, f.bound, "a key typed at the caret");
+
+        typeInto (*f.field, f.change);
+        pumpAndSettle (state());
+        expectShows (f, f.changed, "an entry that changes the band");
+    }
+}
+
 TEST_F (BoundPanelTest, EachTypeShowsItsOwnControls)
 {
     display->setColour (EQDisplay::textColourId, juce::Colours::white);
