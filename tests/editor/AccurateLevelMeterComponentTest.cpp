@@ -310,22 +310,41 @@ TEST (AccurateLevelMeterComponent, FollowsARealMeterOnItsOwnTimer)
 
 TEST (AccurateLevelMeterComponent, ViewDestroyedBeforeItsMetersNextTick)
 {
+    // Another view of the same meter keeps its timer running once this one is gone.
+    struct OtherView : orvane::LevelMeter::Listener
+    {
+        void meterLevelsChanged (float left, float) override { levels.push_back (left); }
+        void meterValuesChanged (float, float) override {}
+        std::vector<float> levels;
+    } other;
+
     orvane::LevelMeter meter;
+    meter.addListener (&other);
 
     {
         auto view = std::make_unique<AccurateLevelMeterComponent>();
         view->setUpAsBandMeter (meter);
         view->setBounds (0, 0, 18, 130);
-        pushSine (meter, 0.5f, 600);
+        pushSine (meter, 0.5f, 600); // a block handed over, not yet taken
     }
+    ASSERT_TRUE (meter.isTimerRunning());
 
-    // The meter ticks on with a block ready and a reset pending from another thread; the view it
-    // fed is gone (AddressSanitizer reports a call into it).
+    // The meter ticks on with that block ready and a reset pending from another thread: the view
+    // it fed must hear of neither (AddressSanitizer reports a call into it).
+    const auto heardBefore = other.levels.size();
     std::thread ([&meter] { meter.reset(); }).join();
+    ASSERT_TRUE (orvane::test::pumpUntil ([&] { return other.levels.size() >= heardBefore + 2; },
+                                          "the meter's tick to send the reset and the block it made silent"));
+    EXPECT_EQ (other.levels[heardBefore], 0.0f);
+    EXPECT_EQ (other.levels[heardBefore + 1], 0.0f);
+
     pushSine (meter, 0.5f, 600);
-    orvane::test::pumpTimerTicks (1000 / meter.updateRateHz, 5, "the level meter");
-    meter.reset();
-    SUCCEED();
+    orvane::test::pumpUntil ([&] { return other.levels.back() > 0.0f; }, "the other view to hear the new block");
+    EXPECT_NEAR (other.levels.back(), 0.5f, 1.0e-5f);
+
+    // Still listening, the destroyed view would keep the meter's timer running for nobody.
+    meter.removeListener (&other);
+    EXPECT_FALSE (meter.isTimerRunning()) << "the destroyed view still listens to the meter";
 }
 
 TEST (AccurateLevelMeterComponent, PicturesOfMeterViews)

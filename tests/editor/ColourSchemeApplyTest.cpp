@@ -2,6 +2,8 @@
 
 #include "orvaneDefaultLookAndFeel.h"
 
+namespace colour_scheme_apply_test
+{
 using namespace orvane::test;
 
 namespace
@@ -212,3 +214,4 @@ TEST_F (SchemeApplication, TheBoxListsTheFolderInNaturalOrder)
     EXPECT_EQ (names, juce::StringArray ({ "Dark", "Dynamic", "scheme 2", "Scheme 10" }));
     EXPECT_EQ (ids, juce::Array<int> ({ 1, 2, 3, 4 }));
 }
+} // namespace colour_scheme_apply_test

@@ -1,4 +1,5 @@
 #include "EQBandInfoComponent.h"
+#include "FirstPaint.h"
 #include "MessagePump.h"
 #include "OrvaneEqAudioProcessor.h"
 #include "PeerMouse.h"
@@ -30,9 +31,9 @@ protected:
         window.setBounds (100, 100, 500, 260);
         panel.setBounds (20, 30, EQBandInfoComponent::panelWidth, EQBandInfoComponent::panelHeight);
         window.addAndMakeVisible (panel);
-        window.addToDesktop (0);
-        window.setVisible (true);
-        orvane::test::pumpUntil ([this] { return window.isShowing(); }, "the panel's window to show");
+        // Clicked and typed into before the server's exposure and focus events of the new window
+        // arrive, the panel would meet them in the middle of a test.
+        orvane::test::showAndWaitForFirstPaint (window, 0, "the panel's window");
     }
 
     ~BandPanelTest() override { window.removeFromDesktop(); }
@@ -66,7 +67,7 @@ protected:
 
     OrvaneEqAudioProcessor processor;
     RecordingDeleter deleter;
-    juce::Component window;
+    orvane::test::PaintCountingWindow window { juce::Colours::transparentBlack };
     EQBandInfoComponent panel { &processor.multiEQ, bandUnderTest };
     orvane::test::PeerMouse mouse;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FirstPaint.h"
 #include "MainUI.h"
 #include "MessagePump.h"
 #include "OrvaneEqAudioProcessor.h"
@@ -45,9 +46,8 @@ protected:
     {
         auto& e = openEditor();
         e.setTopLeftPosition (40, 40);
-        e.addToDesktop (0);
-        e.setVisible (true);
-        pumpUntil ([&e] { return e.getPeer() != nullptr && e.isShowing(); }, "the editor's window to show");
+        // The display is drawn in every paint of the whole window, the exposure's first.
+        showAndWaitForFirstPaint (e, 0, [this] { return panel().display.getPictureDrawCount(); }, "the editor's window");
         pumpAndSettle (processor->pluginState);
         return e;
     }

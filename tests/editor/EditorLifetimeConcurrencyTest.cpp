@@ -3,6 +3,8 @@
 #include <atomic>
 #include <thread>
 
+namespace editor_lifetime_concurrency_test
+{
 using namespace orvane::test;
 
 namespace
@@ -124,3 +126,4 @@ TEST_F (EditorLifetimeConcurrency, OpenedAndClosedUnderLoadNothingOfItRunsAfterw
     EXPECT_FALSE (processor->analyser.isThreadRunning());
     EXPECT_EQ (juce::PopupMenu::dismissAllActiveMenus(), false);
 }
+} // namespace editor_lifetime_concurrency_test

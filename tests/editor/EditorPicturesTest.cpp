@@ -1,5 +1,7 @@
 #include "EditorFixture.h"
 
+namespace editor_pictures_test
+{
 using namespace orvane::test;
 
 namespace
@@ -96,3 +98,4 @@ TEST (LogoImage, OneColourOnATransparentGroundAtItsSize)
     EXPECT_GT (clear, 204 * 60 / 2);
     EXPECT_GT (solid, 500);
 }
+} // namespace editor_pictures_test

@@ -5,6 +5,8 @@
 #include <ostream>
 #include <string>
 
+namespace editor_window_test
+{
 using namespace orvane::test;
 
 namespace
@@ -278,3 +280,4 @@ TEST_F (EditorResizer, ASizeFromTheWindowManagerIsFittedAndScalesTheContent)
     processor->editorHeight = 600;
     EXPECT_EQ (openEditor().getBounds(), juce::Rectangle<int> (0, 0, 900, 600));
 }
+} // namespace editor_window_test

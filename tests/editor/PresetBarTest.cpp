@@ -2,6 +2,8 @@
 
 #include "SafeXmlReader.h"
 
+namespace preset_bar_test
+{
 using namespace orvane::test;
 
 namespace
@@ -299,3 +301,4 @@ TEST_F (PresetBar, AfterTheSaveDialogTheNameShowsAndNothingLoads)
 
     EXPECT_EQ (listedNames(), juce::StringArray ({ "Existing", "Fresh", "Loaded" }));
 }
+} // namespace preset_bar_test

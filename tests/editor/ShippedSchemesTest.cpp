@@ -2,6 +2,8 @@
 
 #include "ShippedSchemes.h"
 
+namespace shipped_schemes_test
+{
 using namespace orvane::test;
 
 namespace
@@ -99,3 +101,4 @@ TEST_F (ShippedSchemesTest, AFolderThatCannotBeWrittenKeepsTheConstructionColour
     }
     folder().deleteFile();
 }
+} // namespace shipped_schemes_test

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace eq_band_filter_test
+{
 using namespace orvane::test;
 
 namespace
@@ -597,3 +599,4 @@ TEST (EQBandFilter, SampleRateSetsTheFadeAndIgnoresNonsense)
         EXPECT_DOUBLE_EQ (f.sampleRate, 88200.7);
     }
 }
+} // namespace eq_band_filter_test

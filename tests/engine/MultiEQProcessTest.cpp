@@ -7,6 +7,8 @@
 #include <cstring>
 #include <memory>
 
+namespace multi_eq_process_test
+{
 using namespace orvane::test;
 
 namespace
@@ -296,3 +298,4 @@ TEST (EngineDisplayFilters, FollowTheSettingsAndTheSampleRateOnTheMessageThread)
     EXPECT_FLOAT_EQ ((float) eq.thresholdFilters[2].gainDb, -30.0f);
 }
 } // namespace
+} // namespace multi_eq_process_test

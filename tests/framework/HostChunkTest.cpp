@@ -7,6 +7,8 @@
 #include <functional>
 #include <thread>
 
+namespace host_chunk_test
+{
 using namespace orvane;
 using namespace orvane::test;
 
@@ -321,3 +323,4 @@ TEST_F (HostChunk, EditorSizesFromChunksAreHeldToTheEditorLimits)
     }
 }
 } // namespace
+} // namespace host_chunk_test

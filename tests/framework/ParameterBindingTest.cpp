@@ -8,6 +8,8 @@
 
 #include <thread>
 
+namespace parameter_binding_test
+{
 using namespace orvane;
 using namespace orvane::test;
 
@@ -612,3 +614,4 @@ TEST (FallbackBinding, AnUnknownIDMovesTheFallbackAndTheHostHearsNothing)
     fallback.detachControls();
 }
 } // namespace
+} // namespace parameter_binding_test

@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+namespace parameter_callback_test
+{
 using namespace orvane;
 
 namespace
@@ -234,3 +236,4 @@ TEST (ParameterUpdates, SettingAValueQueuesNoMessage)
     EXPECT_FALSE (p.runPendingUpdate());
     p.removeListener (&l);
 }
+} // namespace parameter_callback_test

@@ -9,6 +9,8 @@
 
 #include <memory>
 
+namespace parameter_text_test
+{
 using namespace orvane;
 
 namespace
@@ -221,3 +223,4 @@ TEST (ParameterDisabledText, FollowsTheBoundSliderAndItsParents)
     EXPECT_EQ (p->getText (0.0f, 1024), "20.00");
 }
 } // namespace
+} // namespace parameter_text_test

@@ -7,6 +7,8 @@
 
 #include <vector>
 
+namespace plugin_state_registry_test
+{
 using namespace orvane;
 
 namespace
@@ -173,3 +175,4 @@ TEST (ProcessorBase, StateListenersBracketALoadWithASuspension)
     EXPECT_FALSE (p.isSuspended());
 }
 } // namespace
+} // namespace plugin_state_registry_test

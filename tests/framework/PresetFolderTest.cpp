@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <memory>
 
+namespace preset_folder_test
+{
 using namespace orvane;
 using namespace orvane::test;
 
@@ -429,3 +431,4 @@ TEST_F (ProductPresetFolders, TheProductStateRoundTripsThroughAChunkAndAPresetFi
     EXPECT_EQ (loaded->pluginState.bank, temp.folder.getFileName());
 }
 } // namespace
+} // namespace preset_folder_test

@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace safe_xml_reader_test
+{
 using namespace orvane;
 using namespace orvane::test;
 
@@ -218,3 +220,4 @@ TEST_F (SafeXml, Utf8IsCheckedStrictlyAndTheTextEndsAtAZeroByte)
     EXPECT_EQ (parseBytes (std::string ("\0<a/>", 5)), nullptr);
 }
 } // namespace
+} // namespace safe_xml_reader_test

@@ -6,6 +6,8 @@
 #include <atomic>
 #include <thread>
 
+namespace state_concurrency_test
+{
 using namespace orvane;
 using namespace orvane::test;
 
@@ -92,3 +94,4 @@ TEST (StateConcurrency, ChunksNeverShowAHalfLoadedOrHalfSavedState)
     EXPECT_LE (state.getNumStringProperties(), 2); // one "UIWidth" and one "UIHeight" at most
 }
 } // namespace
+} // namespace state_concurrency_test

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace state_records_in_state_test
+{
 using namespace orvane;
 using orvane::test::StateTestProcessor;
 
@@ -41,3 +43,4 @@ TEST (StateRecordsInState, TravelThroughTheHostChunk)
     EXPECT_EQ (copy.getValues(), list.getValues());
 }
 } // namespace
+} // namespace state_records_in_state_test

@@ -10,6 +10,8 @@
 #include <memory>
 #include <vector>
 
+namespace state_records_test
+{
 using namespace orvane;
 
 namespace
@@ -1177,3 +1179,4 @@ TEST (StateRecordText, SplitsListsAsJuceTokensDoAndStopsAtTheLimit)
 }
 
 } // namespace
+} // namespace state_records_test

@@ -7,6 +7,8 @@
 #include <limits>
 #include <random>
 
+namespace state_xml_test
+{
 using namespace orvane;
 using namespace orvane::test;
 
@@ -331,3 +333,4 @@ TEST (StateNumbers, LeadingIntegersReadAsAtoiWouldWithoutOverflow)
         EXPECT_EQ (PluginState::parseLeadingInt (text), expected) << text;
 }
 } // namespace
+} // namespace state_xml_test

@@ -2,6 +2,8 @@
 #include "PluginStateReader.h"
 #include "Signals.h"
 
+namespace host_audio_test
+{
 namespace
 {
 using namespace orvane::host;
@@ -170,3 +172,4 @@ TEST_P (HostAudio, TheOwnBypassStaysOnThroughBlocksAndAcrossASavedState)
 
 INSTANTIATE_TEST_SUITE_P (Formats, HostAudio, testing::Values ("VST3", "LV2"), formatNameOf);
 } // namespace
+} // namespace host_audio_test

@@ -1,5 +1,7 @@
 #include "HostTest.h"
 
+namespace host_parameter_test
+{
 namespace
 {
 using namespace orvane::host;
@@ -183,3 +185,4 @@ TEST_P (HostParameters, NamesTheChoicesOfEachList)
 
 INSTANTIATE_TEST_SUITE_P (Formats, HostParameters, testing::Values ("VST3", "LV2"), formatNameOf);
 } // namespace
+} // namespace host_parameter_test

@@ -1,6 +1,8 @@
 #include "HostTest.h"
 #include "Signals.h"
 
+namespace host_state_compatibility_test
+{
 namespace
 {
 using namespace orvane::host;
@@ -144,3 +146,4 @@ TEST_P (SavedBeforeSwitches, DISABLED_Record)
 
 INSTANTIATE_TEST_SUITE_P (Formats, SavedBeforeSwitches, testing::Values ("VST3", "LV2"), formatNameOf);
 } // namespace
+} // namespace host_state_compatibility_test

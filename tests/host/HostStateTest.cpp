@@ -2,6 +2,8 @@
 #include "PluginStateReader.h"
 #include "Signals.h"
 
+namespace host_state_test
+{
 namespace
 {
 using namespace orvane::host;
@@ -253,3 +255,4 @@ TEST_P (HostState, AStateReplacesEveryValueOfTheStateBefore)
 
 INSTANTIATE_TEST_SUITE_P (Formats, HostState, testing::Values ("VST3", "LV2"), formatNameOf);
 } // namespace
+} // namespace host_state_test

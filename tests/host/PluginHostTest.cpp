@@ -5,6 +5,8 @@
 
 #include <memory>
 
+namespace plugin_host_test
+{
 namespace
 {
 using namespace orvane::host;
@@ -95,3 +97,4 @@ TEST_P (PluginHost, PassesAudioThroughWithDefaultSettings)
 INSTANTIATE_TEST_SUITE_P (Formats, PluginHost, testing::Values ("VST3", "LV2"),
                           [] (const auto& info) { return info.param; });
 } // namespace
+} // namespace plugin_host_test

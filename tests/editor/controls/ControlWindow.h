@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FirstPaint.h"
 #include "MessagePump.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -20,12 +21,9 @@ public:
         juce::Desktop::setMousePosition ({ 40 + width + 100, 40 + height + 100 });
         window.setOpaque (true);
         window.setBounds (40, 40, width, height);
-        window.addToDesktop (0);
-        window.setVisible (true);
-        pumpUntil ([this] { return window.getPeer() != nullptr && window.isShowing(); }, "the control window to show");
         // The server's first exposure repaints the whole window whenever it arrives: waited for
         // here, it cannot add a paint to what a test counts.
-        pumpUntil ([this] { return window.paints > 0; }, "the control window's first paint");
+        showAndWaitForFirstPaint (window, 0, "the control window");
     }
 
     ~ControlWindow()
@@ -50,17 +48,6 @@ public:
     }
 
 private:
-    struct Window : juce::Component
-    {
-        void paint (juce::Graphics& g) override
-        {
-            ++paints;
-            g.fillAll (juce::Colour (0xff2a2a30));
-        }
-
-        int paints = 0;
-    };
-
-    Window window;
+    PaintCountingWindow window { juce::Colour (0xff2a2a30) };
 };
 } // namespace orvane::test

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 using orvane::orvaneDefaultLookAndFeel;
+namespace halden_look_and_feel_test
+{
 using namespace orvane::test;
 
 namespace
@@ -291,3 +293,4 @@ TEST (HaldenLookAndFeel, TooltipOpensAwayFromTheNearerEdges)
     EXPECT_LT (image.getPixelAt (0, 0).getAlpha(), 0x80) << "rounded corner";
     EXPECT_GT (countPixels (image, yellowgreen, 0, image.getBounds().reduced (3)), 5);
 }
+} // namespace halden_look_and_feel_test

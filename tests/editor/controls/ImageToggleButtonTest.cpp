@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace image_toggle_button_test
+{
 namespace
 {
 using orvane::ImageToggleButton;
@@ -295,3 +297,4 @@ TEST_F (ImageToggleButtonTest, ALookAndFeelButtonUnderTheMouseIsTintedWhateverIt
     }
 }
 } // namespace
+} // namespace image_toggle_button_test

@@ -8,6 +8,8 @@
 
 #include <cmath>
 
+namespace knob_test
+{
 namespace
 {
 using orvane::Knob;
@@ -15,8 +17,7 @@ using orvane::test::drainMessages;
 using orvane::test::pumpTimerTicks;
 using orvane::test::pumpUntil;
 
-// The period of the knob's ring timer.
-constexpr int knobTimerMs = 50;
+constexpr int knobTimerMs = Knob::ringIntervalMs;
 using Mods = juce::ModifierKeys;
 using namespace orvane::test::buttons;
 
@@ -456,3 +457,4 @@ TEST_F (KnobControlTest, AKnobWithASpringReturnsToTheMiddleOfItsLengthAfterADrag
     }
 }
 } // namespace
+} // namespace knob_test

@@ -1,9 +1,12 @@
+#include "FirstPaint.h"
 #include "HaldenLookAndFeel.h"
 #include "LookAndFeelDrawing.h"
 #include "PeerMouse.h"
 
 #include <gtest/gtest.h>
 
+namespace look_and_feel_sheet_test
+{
 using namespace orvane::test;
 
 namespace
@@ -29,9 +32,9 @@ struct HoverWindow
     {
         window.setOpaque (true);
         window.setBounds (40, 40, 200, 120);
-        window.addToDesktop (juce::ComponentPeer::windowIsTemporary);
-        window.setVisible (true);
-        pumpUntil ([this] { return window.isShowing(); }, "the hover window to show");
+        // Hovered before the server's crossing events of the new window arrive, a control could
+        // lose its hover to them while its picture is taken.
+        showAndWaitForFirstPaint (window, juce::ComponentPeer::windowIsTemporary, "the hover window");
     }
 
     ~HoverWindow() { window.removeFromDesktop(); }
@@ -49,11 +52,7 @@ struct HoverWindow
         return picture;
     }
 
-    struct Window : juce::Component
-    {
-        void paint (juce::Graphics& g) override { g.fillAll (sheetBackground); }
-    };
-    Window window;
+    PaintCountingWindow window { sheetBackground };
     PeerMouse mouse { true };
 };
 
@@ -322,3 +321,4 @@ TEST (LookAndFeelSheet, WritesOneSheetPerLookAndFeel)
     EXPECT_GT (countPixels (productSheet, juce::Colour (0xff9acd32)), 100);
     EXPECT_EQ (countPixels (frameworkSheet, juce::Colour (0xff9acd32)), 0);
 }
+} // namespace look_and_feel_sheet_test

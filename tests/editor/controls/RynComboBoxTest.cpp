@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace ryn_combo_box_test
+{
 namespace
 {
 using orvane::RynComboBox;
@@ -343,3 +345,4 @@ TEST_F (RynComboBoxTest, TheBoxIsTintedWhileTheMouseIsOverItOrItsArrows)
     }
 }
 } // namespace
+} // namespace ryn_combo_box_test

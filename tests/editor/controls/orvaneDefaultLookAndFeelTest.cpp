@@ -1,3 +1,4 @@
+#include "FirstPaint.h"
 #include "LookAndFeelDrawing.h"
 #include "PeerMouse.h"
 #include "TestProcessor.h"
@@ -6,6 +7,8 @@
 #include <gtest/gtest.h>
 
 using orvane::orvaneDefaultLookAndFeel;
+namespace orvane_default_look_and_feel_test
+{
 using namespace orvane::test;
 
 namespace
@@ -208,10 +211,7 @@ TEST (OrvaneDefaultLookAndFeel, ComponentAccentLeavesTheFrameworkPartsAlone)
 
     {
         SCOPED_TRACE ("corner resizer, hovered through the peer");
-        struct Window : juce::Component
-        {
-            void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::black); }
-        } window;
+        PaintCountingWindow window { juce::Colours::black };
         window.setSize (100, 100);
         juce::ResizableCornerComponent resizer (&window, nullptr);
         resizer.setColour (orvaneDefaultLookAndFeel::accentColourId, red);
@@ -220,9 +220,7 @@ TEST (OrvaneDefaultLookAndFeel, ComponentAccentLeavesTheFrameworkPartsAlone)
         window.addAndMakeVisible (resizer);
         window.setOpaque (true);
         window.setBounds (40, 40, 100, 100);
-        window.addToDesktop (juce::ComponentPeer::windowIsTemporary);
-        window.setVisible (true);
-        pumpUntil ([&window] { return window.isShowing(); }, "the window to show");
+        showAndWaitForFirstPaint (window, juce::ComponentPeer::windowIsTemporary, "the resizer's window");
         PeerMouse mouse { true };
 
         const auto idle = snapshotOver (resizer, black);
@@ -324,3 +322,4 @@ TEST (OrvaneDefaultLookAndFeel, HeldAndDisabledToggles)
         toggle.setLookAndFeel (nullptr);
     }
 }
+} // namespace orvane_default_look_and_feel_test

@@ -12,6 +12,8 @@
 
 using orvane::dsp::BesselBandPass;
 using Id = BesselBandPass::ParameterId;
+namespace bessel_band_pass_test
+{
 using namespace orvane::test;
 
 namespace
@@ -320,3 +322,4 @@ TEST (BesselBandPass, VectorAndPortablePathsGiveTheSameSamples)
         EXPECT_GT (energy, 1.0); // the band passed something: equal silence proves nothing
     }
 }
+} // namespace bessel_band_pass_test
