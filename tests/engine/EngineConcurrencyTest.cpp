@@ -56,14 +56,27 @@ TEST (EngineConcurrency, AutomationFromTwoThreadsWhileAudioRuns)
         }
     });
 
+    // Each automation thread goes on until the audio thread has run whole blocks within its run:
+    // however the threads are scheduled, the audio has then met the automation.
+    constexpr int blocksWithin = 3;
+    std::atomic<int> automationRunning { 2 };
+    std::atomic<int> blocksMissed { 0 };
     auto automate = [&] (int seed, const juce::StringArray& suffixes)
     {
+        const int blocksAtStart = blocks.load();
+        const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) orvane::test::defaultWaitMilliseconds;
         juce::Random r (seed);
-        for (int i = 0; i < 3000; ++i)
+        for (int i = 0; i < 3000 || blocks.load() < blocksAtStart + blocksWithin + 1; ++i)
         {
             const auto id = "EQ" + suffixes[r.nextInt (suffixes.size())] + juce::String (1 + r.nextInt (16));
             p->pluginState.findParameter (id)->setValue (r.nextFloat());
+            if (i >= 3000 && juce::Time::getMillisecondCounter() > deadline)
+            {
+                blocksMissed = juce::jmax (1, blocksAtStart + blocksWithin + 1 - blocks.load());
+                break;
+            }
         }
+        --automationRunning;
     };
 
     std::thread first ([&] { automate (1, { "-gain", "-thresh", "-freq", "-Bandwidth", "-ratio" }); });
@@ -72,9 +85,9 @@ TEST (EngineConcurrency, AutomationFromTwoThreadsWhileAudioRuns)
     // below nothing but the float range. Bands go into and out of use instead.
     std::thread second ([&] { automate (2, { "-filterType", "-filterSteep", "-used", "-enabled", "-gain" }); });
 
-    // The message thread draws meanwhile.
+    // The message thread draws for as long as the automation runs.
     std::vector<float> response (512);
-    for (int i = 0; i < 200; ++i)
+    for (int drawn = 0; drawn < 200 || automationRunning.load() > 0; ++drawn)
     {
         p->multiEQ.getMagnitudeResponse (response.data(), 512);
         juce::Thread::sleep (1);
@@ -82,12 +95,12 @@ TEST (EngineConcurrency, AutomationFromTwoThreadsWhileAudioRuns)
 
     first.join();
     second.join();
-    // However the threads were scheduled, the audio thread has run alongside the automation.
-    orvane::test::pumpUntil ([&] { return blocks.load() > 0; }, "the audio thread's first block");
     running = false;
     audio.join();
 
-    EXPECT_GT (blocks.load(), 0);
+    EXPECT_EQ (blocksMissed.load(), 0)
+        << "the audio thread processed too few blocks while an automation thread ran, within "
+        << orvane::test::defaultWaitMilliseconds << " ms";
     EXPECT_EQ (p->getSuspensionDepth(), 0);
     EXPECT_FALSE (p->isSuspended());
 

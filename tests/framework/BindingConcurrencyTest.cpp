@@ -6,9 +6,8 @@
 #include <random>
 #include <thread>
 
-using namespace orvane;
-using namespace orvane::test;
-
+namespace orvane::test
+{
 namespace
 {
 /** Every gesture the host hears for one parameter opens once and closes once, never nested. */
@@ -74,14 +73,15 @@ TEST (BindingConcurrency, HostAutomatesBoundParametersWhileTheUserDragsClicksAnd
     std::mt19937 random (3);
     for (int round = 0; round < 40; ++round)
     {
-        // The poller ticks between the gestures, as it would between a user's, however slow the machine.
+        // The poller ticks between the gestures, as it would between a user's, however slow the
+        // machine: two ticks of a timer started now are at least one of the poller's.
         bench.mouse.drag (knob, centre, centre + juce::Point<float> (0.0f, round % 2 == 0 ? -20.0f : 20.0f), 4);
-        pumpTimerTicks (ParameterUpdatePoller::intervalMs, 1, "the parameter poller");
+        pumpTimerTicks (ParameterUpdatePoller::intervalMs, 2, "the parameter poller");
         bench.mouse.wheel (secondKnob, centre, round % 2 == 0 ? 0.2f : -0.2f);
         typeBox.setSelectedId (1 + (int) (random() % 5));
-        pumpTimerTicks (ParameterUpdatePoller::intervalMs, 1, "the parameter poller");
+        pumpTimerTicks (ParameterUpdatePoller::intervalMs, 2, "the parameter poller");
         bench.mouse.click (bypassButton, { 30.0f, 12.0f });
-        pumpTimerTicks (ParameterUpdatePoller::intervalMs, 1, "the parameter poller");
+        pumpTimerTicks (ParameterUpdatePoller::intervalMs, 2, "the parameter poller");
     }
     pumpUntil ([&] { return hostChanges.load() > 40; }, "the hosts to automate more than 40 times");
 
@@ -118,3 +118,4 @@ TEST (BindingConcurrency, HostAutomatesBoundParametersWhileTheUserDragsClicksAnd
     EXPECT_EQ (bypassButton.getToggleState(), automated[3]->getValue() != 0.0f);
 }
 } // namespace
+} // namespace orvane::test

@@ -9,11 +9,10 @@
 #include <thread>
 #include <vector>
 
+namespace orvane::test
+{
 namespace
 {
-using orvane::ParameterUpdatePoller;
-using orvane::RynAudioParameter;
-
 struct CountingListener : RynAudioParameter::Listener
 {
     void parameterValueChanged (RynAudioParameter*) override
@@ -54,15 +53,15 @@ struct Instance
     std::unique_ptr<ParameterUpdatePoller> poller;
 };
 
-// A host thread destroys an instance while the shared tick runs that instance's update on the
-// message thread (this one), as LV2 hosts on Linux do.
+// A host thread stops and destroys an instance while the shared tick runs that instance's update on
+// the message thread (this one), as LV2 hosts on Linux do.
 TEST (ParameterUpdatePollerConcurrency, StopOnAHostThreadWaitsForItsRunningUpdateAndNoneFollows)
 {
     Instance other;
     auto slow = std::make_unique<Instance> (60);
     slow->parameter.setValue (0.5f);
     std::atomic<int> callsWhenStopped { -1 };
-    std::atomic<bool> hostDone { false };
+    std::atomic<bool> stopped { false }, mayDestroy { false }, hostDone { false };
 
     std::thread host ([&]
     {
@@ -70,20 +69,36 @@ TEST (ParameterUpdatePollerConcurrency, StopOnAHostThreadWaitsForItsRunningUpdat
             std::this_thread::yield();
         slow->poller->stop();
         callsWhenStopped = slow->listener.calls.load();
+        // A change after the stop, which no tick may run.
         slow->parameter.setValue (0.7f);
+        stopped = true;
+        while (! mayDestroy.load())
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
         slow.reset();
         hostDone = true;
     });
 
-    const bool finished = orvane::test::pumpUntil ([&] { return hostDone.load(); },
-                                                    "the host thread to destroy the slow instance");
+    // Until the host thread lets it go, the stopped instance lives on with its change pending. The
+    // ticks that run the other instance's updates would run it too, were it still ticked.
+    const bool stoppedInTime = pumpUntil ([&] { return stopped.load(); }, "the host thread to stop the slow instance");
+    if (stoppedInTime)
+    {
+        other.parameter.setValue (0.3f);
+        pumpUntil ([&] { return other.listener.calls.load() == 1; }, "the remaining instance's update");
+        pumpTimerTicks (ParameterUpdatePoller::intervalMs, 3, "the shared poller tick");
+        EXPECT_EQ (slow->listener.calls.load(), 1) << "an update ran after stop returned";
+    }
+
+    mayDestroy = true;
+    const bool finished = pumpUntil ([&] { return hostDone.load(); },
+                                     "the host thread to destroy the slow instance");
     host.join();
-    ASSERT_TRUE (finished);
+    ASSERT_TRUE (stoppedInTime && finished);
     EXPECT_EQ (callsWhenStopped.load(), 1) << "stop returned before the running update ended";
 
     // The tick goes on for the instance that stays.
-    other.parameter.setValue (0.3f);
-    orvane::test::pumpUntil ([&] { return other.listener.calls.load() == 1; }, "the remaining instance's update");
+    other.parameter.setValue (0.4f);
+    pumpUntil ([&] { return other.listener.calls.load() == 2; }, "the remaining instance's update after the other has gone");
 }
 
 // Instances come and go on several host threads while the tick runs the updates of the others.
@@ -119,7 +134,8 @@ TEST (ParameterUpdatePollerConcurrency, InstancesComeAndGoOnHostThreadsWhileTheT
 
     const int before = staying.listener.calls.load();
     staying.parameter.setValue (0.99f);
-    orvane::test::pumpUntil ([&] { return staying.listener.calls.load() > before; },
-                             "the staying instance's update after the others have gone");
+    pumpUntil ([&] { return staying.listener.calls.load() > before; },
+               "the staying instance's update after the others have gone");
 }
 } // namespace
+} // namespace orvane::test
