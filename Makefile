@@ -55,20 +55,23 @@ run-main:
 	cd $(BUILD) && $(XVFB) ctest -j $(JOBS) --output-on-failure --timeout 900
 	$(STAGE)
 
-# Hostile input, odd block lengths and the audio path under AddressSanitizer and UBSan.
+# Hostile input, odd block lengths and the audio path under AddressSanitizer, UBSan and
+# LeakSanitizer (the tests' environment turns it on, with tests/support/lsan.supp). The plug-in's
+# bundles and the Standalone are built too: the host tests load them as a host would.
 test-asan: deps build-asan
 	@$(MAKE) --no-print-directory run-asan
 
 build-asan:
 	$(STAGE)
 	cmake -S . -B $(ASAN_BUILD) $(CMAKE_GEN) $(SANITIZER_BUILD) -DORVANE_SANITIZER=address
-	cmake --build $(ASAN_BUILD) -j $(JOBS) --target framework_tests engine_tests editor_tests concurrency_tests
+	cmake --build $(ASAN_BUILD) -j $(JOBS) --target framework_tests engine_tests editor_tests concurrency_tests \
+	    host_tests OrvaneDynamicEQ_Standalone
 	$(STAGE)
 
 run-asan:
 	$(STAGE)
-	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=0 $(XVFB) ctest -j $(JOBS) --output-on-failure \
-	    --timeout 1800 -L 'framework|engine|editor|concurrency'
+	cd $(ASAN_BUILD) && $(XVFB) ctest -j $(JOBS) --output-on-failure \
+	    --timeout 1800 -L 'framework|engine|editor|concurrency|host'
 	$(STAGE)
 
 # The tests in files named *Concurrency*Test.cpp, whatever their folder, run threads against the

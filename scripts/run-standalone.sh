@@ -1,12 +1,19 @@
 #!/usr/bin/env bash
 # Starts the standalone window. Without a display it runs on a virtual one instead: once the editor
 # is drawn, a picture of the window goes to <build>/standalone.png, its path is printed and the
-# application is ended by its process id.
-# Usage: scripts/run-standalone.sh [build dir]
+# application is ended by its process id, with SIGINT: JUCE then quits it as if its window were
+# closed, and an application that does not end cleanly (a sanitizer build's leak report) fails.
+# Usage: scripts/run-standalone.sh [build dir] [application]
+# Without the application's path (the tests pass what CMake built), it is the one of the build
+# folder's own configuration: a folder may hold the artefacts of several.
 set -euo pipefail
 build="${1:-build}"
-app="$build/OrvaneDynamicEQ_artefacts/Release/Standalone/Orvane Dynamic EQ"
 title="Orvane Dynamic EQ"
+app="${2:-}"
+if [ -z "$app" ]; then
+    config="$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build/CMakeCache.txt" 2>/dev/null || true)"
+    app="$build/OrvaneDynamicEQ_artefacts/${config:-Release}/Standalone/$title"
+fi
 
 if [ ! -x "$app" ]; then
     echo "No standalone application at $app: build first (make run builds it)." >&2
@@ -70,6 +77,25 @@ done
 
 if [ ! -f "$picture" ]; then
     echo "The window was not drawn within 60 seconds (last window found: ${window:-none}). The application said:" >&2
+    cat "$work/app.log" >&2
+    exit 1
+fi
+
+kill -INT "$app_pid"
+deadline=$((SECONDS + 60))
+while kill -0 "$app_pid" 2>/dev/null && [ "$SECONDS" -lt "$deadline" ]; do
+    sleep 0.1
+done
+if kill -0 "$app_pid" 2>/dev/null; then
+    echo "The application did not quit within 60 seconds of SIGINT. It said:" >&2
+    cat "$work/app.log" >&2
+    exit 1
+fi
+status=0
+wait "$app_pid" || status=$?
+app_pid=""
+if [ "$status" -ne 0 ]; then
+    echo "The application quit with status $status. It said:" >&2
     cat "$work/app.log" >&2
     exit 1
 fi
