@@ -176,18 +176,11 @@ TEST_F (DisplayConcurrencyTest, AudioAutomationAndStateLoadsAgainstTheDisplay)
     };
     user.startTimer (30);
 
-    while (! finished)
+    // Should the user's timer never come round, the loop still ends.
+    if (! pumpUntil ([&] { return finished; }, "the user's rounds to end the load", (int) (2 * deadlineMs)))
     {
-        // Should the user's timer never come round, the loop still ends.
-        if (juce::Time::getMillisecondCounter() - start > 2 * deadlineMs)
-        {
-            timedOut = true;
-            endLoad();
-        }
-        else if (! juce::dispatchNextMessageOnSystemQueue (true))
-        {
-            juce::Thread::sleep (1);
-        }
+        timedOut = true;
+        endLoad();
     }
 
     audio.join();
