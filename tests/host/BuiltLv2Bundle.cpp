@@ -49,14 +49,17 @@ juce::Array<juce::File> BuiltLv2Bundle::otherCopies (const juce::FileSearchPath&
 
 juce::String BuiltLv2Bundle::describeOtherCopies (const juce::Array<juce::File>& copies)
 {
-    juce::StringArray paths;
+    juce::StringArray paths, folders;
     for (const auto& copy : copies)
+    {
         paths.add (copy.getFullPathName());
+        folders.addIfNotAlreadyThere (copy.getParentDirectory().getFullPathName());
+    }
 
     return "another copy of the plug-in (" ORVANE_LV2_URI ") is installed where LV2 hosts look: "
            + paths.joinIntoString (", ")
            + ". An LV2 host loads one copy of a plug-in, so these tests could test that copy instead of "
-             "the bundle this build made (" ORVANE_LV2_BUNDLE "). Remove it, or move it out of ~/.lv2, "
-             "/usr/lib/lv2 and /usr/local/lib/lv2, and run the tests again.";
+             "the bundle this build made (" ORVANE_LV2_BUNDLE "). Remove it, or move it out of "
+           + folders.joinIntoString (" and ") + ", and run the tests again.";
 }
 } // namespace orvane::host
