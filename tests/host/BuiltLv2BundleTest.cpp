@@ -10,9 +10,9 @@ namespace
 {
 using orvane::host::HostedPlugin;
 
-/** An older build's copy of the plug-in left where LV2 hosts look: the built bundle's description
-    under another name and a newer version, and no binary. The LV2 library prefers a newer version
-    wherever it was found, so it would be chosen over the build's. */
+/** A broken copy of the plug-in left where LV2 hosts look: the built bundle's description under
+    another name and a newer version, and no binary. The LV2 library prefers a newer version
+    wherever it found it, so this copy would be chosen over the build's. */
 class InstalledCopy
 {
 public:
