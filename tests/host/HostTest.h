@@ -19,7 +19,7 @@ using Settings = std::vector<std::pair<int, float>>;
 class HostTest : public testing::TestWithParam<std::string>
 {
 protected:
-    void SetUp() override { ASSERT_TRUE (host.wasFound()) << "the " << GetParam() << " bundle was not found"; }
+    void SetUp() override { ASSERT_TRUE (host.wasFound()) << "the " << GetParam() << " bundle: " << host.getProblem(); }
 
     bool isVst3() const { return host.isVst3(); }
 

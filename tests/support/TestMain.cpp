@@ -11,6 +11,10 @@
 
 #include <unistd.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+ #include <sanitizer/lsan_interface.h>
+#endif
+
 namespace
 {
 // Every test process gets a home of its own, so that the data folder the plug-in creates under
@@ -27,6 +31,9 @@ std::string makeTemporaryHome()
     setenv ("HOME", pattern.c_str(), 1);
     return pattern;
 }
+
+/** What LeakSanitizer itself exits with when it finds a leak. */
+[[maybe_unused]] constexpr int leakExitCode = 23;
 
 std::atomic<int> countingScopes { 0 };
 std::atomic<int> countedAssertions { 0 };
@@ -64,6 +71,13 @@ int ScopedAssertionCounter::count() const { return countedAssertions.load() - st
 int main (int argc, char** argv)
 {
     const auto home = makeTemporaryHome();
+    if (home.empty())
+    {
+        // With the real home the tests would read and write the user's own data folder and plug-ins.
+        std::cerr << "no temporary home could be made for the tests" << std::endl;
+        return 1;
+    }
+
     testing::InitGoogleTest (&argc, argv);
 
     AssertionFailingLogger logger;
@@ -77,8 +91,18 @@ int main (int argc, char** argv)
 
     juce::Logger::setCurrentLogger (nullptr);
 
-    if (! home.empty())
+   #if defined(__SANITIZE_ADDRESS__)
+    // The host tests load the LV2 bundle through a link in this home, and a leak report names a
+    // frame's function only while its library can still be opened by that path: leaks are looked
+    // for while the home is there. Leaks of the shutdown that follows are still caught at exit.
+    if (__lsan_do_recoverable_leak_check() != 0)
+    {
         juce::File (home).deleteRecursively();
+        std::_Exit (leakExitCode);
+    }
+   #endif
+
+    juce::File (home).deleteRecursively();
 
     return result;
 }
