@@ -6,8 +6,8 @@ set -euo pipefail
 packages=(
     g++ cmake ninja-build pkg-config make ccache
     juce-modules-source
-    # What juce-modules-source recommends, so that every machine the tests run on has the LV2
-    # specification bundles in /usr/lib/lv2, as a musician's does.
+    # What juce-modules-source recommends, so that every machine the tests run on has the LV2 core
+    # and extension bundles installed, as a musician's does.
     lv2-dev
     zlib1g-dev libpng-dev libjpeg-dev libflac-dev libfreetype-dev libasound2-dev
     libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev libxcomposite-dev

@@ -12,7 +12,8 @@ juce::File linkInHome() { return juce::File ("~/.lv2").getChildFile (builtBundle
 
 bool isTheBuiltBundle (const juce::File& bundle)
 {
-    return bundle.getLinkedTarget() == builtBundle() || bundle == builtBundle();
+    // A file that is no link is its own target.
+    return bundle.getLinkedTarget() == builtBundle();
 }
 } // namespace
 

@@ -8,7 +8,8 @@ namespace orvane::host
 
     JUCE's LV2 hosting loads ~/.lv2, /usr/lib/lv2 and /usr/local/lib/lv2 when its format object is
     made, and a second load (a search of the build folder) makes the LV2 library it bundles create
-    each plug-in class of the specification bundles found there again, without freeing the copies.
+    each plug-in class of the LV2 core and extension bundles found there again, without freeing the
+    copies.
     So the build's bundle is linked into ~/.lv2 of the test process's own home first, and the one
     load finds it there.
 

@@ -32,9 +32,6 @@ std::string makeTemporaryHome()
     return pattern;
 }
 
-/** What LeakSanitizer itself exits with when it finds a leak. */
-[[maybe_unused]] constexpr int leakExitCode = 23;
-
 std::atomic<int> countingScopes { 0 };
 std::atomic<int> countedAssertions { 0 };
 
@@ -97,6 +94,7 @@ int main (int argc, char** argv)
     // for while the home is there. Leaks of the shutdown that follows are still caught at exit.
     if (__lsan_do_recoverable_leak_check() != 0)
     {
+        constexpr int leakExitCode = 23; // what LeakSanitizer itself exits with on a leak
         juce::File (home).deleteRecursively();
         std::_Exit (leakExitCode);
     }
