@@ -18,6 +18,8 @@ namespace
 constexpr double maxAbsGainDb = 150.0;
 // Keeps alpha = sin (w) / (2Q) finite for any Q written into the filter.
 constexpr double minQ = 0.01;
+// 10^(dB/40) = exp (dB * ln 10 / 40).
+constexpr double dbToLnA = 2.302585092994045684 / 40.0;
 
 double limitGain (double db) noexcept
 {
@@ -110,8 +112,9 @@ void EQBandFilter::updateCoefficients() noexcept
             s.a2 = d.a2;
         }
 
-        // The cascade being faded out keeps its own order's design at the new settings.
-        if (fadeActive && fadeFromOrder > 0)
+        // The cascade being faded out after an order change keeps its own order's design at the
+        // new settings.
+        if (fadeActive && fadeFromOrder > 0 && fadeFollowsSettings)
             designCascade (fadeSections, sectionsInUse (fadeFromOrder));
 
         const Section& first = sections[0];
@@ -124,16 +127,61 @@ void EQBandFilter::updateCoefficients() noexcept
         return;
     }
 
+    double c;
+    const double s = sinCosOfFrequency (c);
+    computeGainCoefficients (s, c);
+}
+
+double EQBandFilter::sinCosOfFrequency (double& cosW) const noexcept
+{
+    const double fs = coefficientSampleRate();
     const double w = 2.0 * M_PI * DesignLimits::limitFrequency (frequency, fs) / fs;
-    computeGainCoefficients (std::sin (w), std::cos (w));
+    cosW = std::cos (w);
+    return std::sin (w);
 }
 
 void EQBandFilter::beginGainSweep() noexcept
 {
+    sweepSin = sinCosOfFrequency (sweepCos);
+}
+
+bool EQBandFilter::isFrequencyJump (double newFrequency) const noexcept
+{
+    // Near Nyquist the same ratio of frequencies moves the coefficients much further than low
+    // down: a 14 kHz shelf retuned to 20 kHz at 44.1 kHz rang out 5 dB above both settings.
     const double fs = coefficientSampleRate();
-    const double w = 2.0 * M_PI * DesignLimits::limitFrequency (frequency, fs) / fs;
-    sweepSin = std::sin (w);
-    sweepCos = std::cos (w);
+    const double from = std::tan (M_PI * DesignLimits::limitFrequency (frequency, fs) / fs);
+    const double to = std::tan (M_PI * DesignLimits::limitFrequency (newFrequency, fs) / fs);
+    return ! (to <= from * jumpRatio && from <= to * jumpRatio);
+}
+
+void EQBandFilter::beginCrossfade() noexcept
+{
+    if (isCutType (type))
+    {
+        std::copy (std::begin (sections), std::end (sections), std::begin (fadeSections));
+        for (auto& s : sections)
+            s.leftS1 = s.leftS2 = s.rightS1 = s.rightS2 = 0.0;
+        fadeFromOrder = sectionsInUse (order);
+        fadeFollowsSettings = false;
+        fadeAlpha = 0.0;
+        fadeCounter = 0;
+        fadeActive = true;
+        return;
+    }
+
+    if (type != peak && type != lowShelf && type != highShelf)
+        return;
+
+    std::copy (std::begin (coefficients), std::end (coefficients), std::begin (fadeCoefficients));
+    std::copy (std::begin (biquadState), std::end (biquadState), std::begin (fadeBiquadState));
+    std::fill (std::begin (biquadState), std::end (biquadState), 0.0);
+    double c;
+    const double s = sinCosOfFrequency (c);
+    fadeShape = gainShape (s, c);
+    biquadFadeAlpha = 0.0;
+    biquadFadeCounter = 0;
+    biquadFadeActive = true;
 }
 
 EQBandFilter::GainShape EQBandFilter::gainShape (double s, double c) const noexcept
@@ -196,13 +244,15 @@ void EQBandFilter::setOrder (int numSections) noexcept
     const int n = sectionsInUse (numSections);
     order = n;
 
-    if (previousOrder != n)
+    const bool crossfadeJustBegun = fadeActive && ! fadeFollowsSettings && fadeCounter == 0;
+    if (previousOrder != n && ! crossfadeJustBegun)
     {
         // The running cascade, coefficient sets and states, becomes the one faded out.
         std::copy (std::begin (sections), std::end (sections), std::begin (fadeSections));
         fadeAlpha = 0.0;
         fadeCounter = 0;
         fadeFromOrder = previousOrder;
+        fadeFollowsSettings = true;
         fadeActive = true;
     }
 
@@ -233,6 +283,7 @@ void EQBandFilter::reset() noexcept
     for (auto& s : sections)
         s.leftS1 = s.leftS2 = s.rightS1 = s.rightS2 = 0.0;
     std::fill (std::begin (biquadState), std::end (biquadState), 0.0);
+    biquadFadeActive = false;
 }
 
 void EQBandFilter::processStereoSample (Section& s, float& left, float& right) noexcept
@@ -294,11 +345,60 @@ void EQBandFilter::processBiquadSample (float& left, float& right) noexcept
 
 void EQBandFilter::processBiquadBlock (float* left, float* right, int numSamples) noexcept
 {
+    const int faded = biquadFadeActive ? processBiquadCrossfade (nullptr, left, right, numSamples) : 0;
+
     withBiquadSteps ([&] (auto&& step)
     {
-        for (int k = 0; k < numSamples; ++k)
+        for (int k = faded; k < numSamples; ++k)
             step (left[k], right[k]);
     });
+}
+
+int EQBandFilter::processBiquadCrossfade (const float* gainsDb, float* left, float* right, int numSamples) noexcept
+{
+    GainCoefficients now { coefficients[0], coefficients[1], coefficients[2], coefficients[4], coefficients[5] };
+    GainCoefficients before { fadeCoefficients[0], fadeCoefficients[1], fadeCoefficients[2], fadeCoefficients[4], fadeCoefficients[5] };
+    const auto shape = gainShape (sweepSin, sweepCos);
+    double* o = fadeBiquadState;
+    double* n = biquadState;
+
+    int k = 0;
+    for (; k < numSamples && biquadFadeActive; ++k)
+    {
+        if (gainsDb != nullptr)
+        {
+            const double g = limitGain (gainsDb[k]);
+            const double a = std::exp (g * dbToLnA), sqrtA = std::exp (g * (dbToLnA * 0.5));
+            now = designGainBiquad (shape, a, sqrtA);
+            before = designGainBiquad (fadeShape, a, sqrtA);
+        }
+
+        float oldL = left[k], oldR = right[k];
+        biquadStep (oldL, o[0], o[1], before.b0, before.b1, before.b2, before.a1, before.a2);
+        biquadStep (oldR, o[2], o[3], before.b0, before.b1, before.b2, before.a1, before.a2);
+        biquadStep (left[k], n[0], n[1], now.b0, now.b1, now.b2, now.a1, now.a2);
+        biquadStep (right[k], n[2], n[3], now.b0, now.b1, now.b2, now.a1, now.a2);
+
+        // Gains, not powers: the two filters hear the same input, so their outputs are correlated.
+        left[k] = (float) ((double) left[k] * biquadFadeAlpha + (double) oldL * (1.0 - biquadFadeAlpha));
+        right[k] = (float) ((double) right[k] * biquadFadeAlpha + (double) oldR * (1.0 - biquadFadeAlpha));
+
+        biquadFadeAlpha += fadeStep;
+        if (++biquadFadeCounter >= fadeLength)
+            biquadFadeActive = false;
+    }
+
+    if (gainsDb != nullptr && k > 0)
+    {
+        // The faded-out biquad stays at the last gain, for a block that runs it statically.
+        fadeCoefficients[0] = before.b0;
+        fadeCoefficients[1] = before.b1;
+        fadeCoefficients[2] = before.b2;
+        fadeCoefficients[4] = before.a1;
+        fadeCoefficients[5] = before.a2;
+    }
+
+    return k;
 }
 
 void EQBandFilter::processGainSweepBlock (const float* gainsDb, float* left, float* right, int numSamples) noexcept
@@ -308,14 +408,13 @@ void EQBandFilter::processGainSweepBlock (const float* gainsDb, float* left, flo
 
     const double s = sweepSin, c = sweepCos;
     const auto shape = gainShape (s, c);
+    const int faded = biquadFadeActive ? processBiquadCrossfade (gainsDb, left, right, numSamples) : 0;
     double l1 = biquadState[0], l2 = biquadState[1], r1 = biquadState[2], r2 = biquadState[3];
 
     // Only the gain moves from sample to sample; everything that depends on type, frequency and Q
     // is fixed for the block. 10^(dB/40) is taken as an exponential, well inside the precision a
     // float sample can show.
-    constexpr double dbToLnA = 2.302585092994045684 / 40.0;
-
-    for (int k = 0; k < numSamples; ++k)
+    for (int k = faded; k < numSamples; ++k)
     {
         const double g = limitGain (gainsDb[k]);
         const double sqrtA = type == peak ? 0.0 : std::exp (g * (dbToLnA * 0.5)); // the peak has no use for it
@@ -392,5 +491,6 @@ void EQBandFilter::finishTransitions() noexcept
     fadeActive = false;
     fadeCounter = fadeLength;
     fadeAlpha = 1.0;
+    biquadFadeActive = false;
     bandPassDesign.finishGlide();
 }

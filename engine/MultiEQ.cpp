@@ -177,7 +177,8 @@ void MultiEQ::runStaticBand (int band, float* left, float* right, int numSamples
     // The detector and the band's own filter read the same input and do not depend on each other:
     // run in one loop, each overlaps the other's recursion.
     bool fused = false;
-    filter.withBiquadSteps ([&] (auto&& step)
+    if (! filter.biquadFadeActive)
+        filter.withBiquadSteps ([&] (auto&& step)
     {
         fused = detectorFilters[(size_t) band].bandPassDesign.processSteadyAlongside (
             left, right, scLeft, scRight, numSamples, [&] (int k) { step (left[k], right[k]); });
@@ -237,13 +238,27 @@ void MultiEQ::applyPendingSettings (int band)
     {
         const auto frequency = s.frequency.load (std::memory_order_relaxed);
         const auto q = s.q.load (std::memory_order_relaxed);
+        const auto type = s.type.load (std::memory_order_relaxed);
+        const auto sections = s.sections.load (std::memory_order_relaxed);
 
-        audio.type = s.type.load (std::memory_order_relaxed);
+        // A far move of a running band crossfades; another change that needs one waits until the
+        // crossfade running now has ended, so that every sound heard is one whole setting's.
+        const bool jump = ! clear && type == audio.type && decideMode (band) != Mode::off
+                          && audio.isFrequencyJump (frequency);
+        if ((jump || sections != audio.order) && audio.isCrossfading() && ! clear)
+        {
+            s.audioDirty.store (true, std::memory_order_relaxed);
+            return;
+        }
+
+        if (jump)
+            audio.beginCrossfade();
+
+        audio.type = type;
         audio.frequency = frequency;
         audio.q = q;
         audio.gainDb = bandGain[i].load (std::memory_order_relaxed);
 
-        const auto sections = s.sections.load (std::memory_order_relaxed);
         if (sections != audio.order || settle)
             audio.setOrder (sections);
 
