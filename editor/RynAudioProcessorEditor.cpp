@@ -1,6 +1,5 @@
 #include "RynAudioProcessorEditor.h"
 
-#include "EditorSizeRule.h"
 #include "SafeXmlReader.h"
 
 #include <cmath>
@@ -114,22 +113,13 @@ void RynAudioProcessorEditor::applyBoundsToComponent (juce::Component&, juce::Re
     setScale ((double) ((float) bounds.getWidth() / (float) baseWidth));
 }
 
-void RynAudioProcessorEditor::checkBounds (juce::Rectangle<int>& bounds, const juce::Rectangle<int>&,
-                                           const juce::Rectangle<int>&, bool, bool, bool, bool)
-{
-    // The pointer asks for a size the ratio rarely allows: the corner goes to the nearest one,
-    // whichever way it is off, and keeps its top left.
-    const auto size = EditorSizeRule (baseWidth, baseHeight).nearest (bounds.getWidth(), bounds.getHeight());
-    bounds.setSize (size.getWidth(), size.getHeight());
-}
-
 juce::Rectangle<int> RynAudioProcessorEditor::fittedSize (int width, int height)
 {
-    // The side that is short for the ratio decides; the other follows it, as JUCE's constraint
-    // does when one edge is dragged: what the host's view gives is a box the content must fit.
+    // The side that is short for the ratio decides; the other follows it, as the corner's
+    // constraint does when one edge is dragged.
     juce::Rectangle<int> size (0, 0, juce::jmax (1, width), juce::jmax (1, height));
     const bool heightDecides = (double) size.getWidth() * baseHeight > (double) size.getHeight() * baseWidth;
-    ComponentBoundsConstrainer::checkBounds (size, size, {}, false, false, heightDecides, ! heightDecides);
+    checkBounds (size, size, {}, false, false, heightDecides, ! heightDecides);
     return size.withPosition (0, 0);
 }
 

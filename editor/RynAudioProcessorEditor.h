@@ -24,12 +24,6 @@ public:
     void mouseDoubleClick (const juce::MouseEvent& event) override;
     void resized() override;
 
-    /** What the corner resizer asks for becomes the nearest size the editor can take
-        (EditorSizeRule), as a size restored from a host's state does. */
-    void checkBounds (juce::Rectangle<int>& bounds, const juce::Rectangle<int>& previousBounds,
-                      const juce::Rectangle<int>& limits, bool isStretchingTop, bool isStretchingLeft,
-                      bool isStretchingBottom, bool isStretchingRight) override;
-
     /** Where the corner resizer and a double-click put the editor: always the editor itself. */
     void applyBoundsToComponent (juce::Component&, juce::Rectangle<int> bounds) override;
     void resizeEnd() override;

@@ -7,9 +7,8 @@ namespace orvane
 
 /** The sizes an editor shown through one scale factor can take: its base size scaled from a
     quarter to the whole, in whole pixels, the height following the width as JUCE's constrainer
-    rounds it at the editor's fixed ratio. The corner resizer and a size restored from a host's
-    state both ask it for the size nearest to what they were given, so that the same request
-    gives the same size either way. */
+    rounds it at the editor's fixed ratio. A size restored from a host's state asks it for the
+    size nearest to what the state holds, which may be off the ratio or the limits. */
 class EditorSizeRule
 {
 public:

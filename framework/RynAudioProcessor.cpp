@@ -131,8 +131,8 @@ void RynAudioProcessor::readEditorSize()
     }
 
     // The editor shows its content through one scale factor: a size off its ratio would crop the
-    // content or leave it small in a black window. The size taken is the one the corner gives for
-    // the same request, so a size this plug-in saved comes back unchanged.
+    // content or leave it small in a black window. The size taken is the nearest one on the ratio;
+    // every size the corner gives is on it, so a size this plug-in saved comes back unchanged.
     const auto size = EditorSizeRule (maxEditorWidth, maxEditorHeight).nearest (width, height);
     editorWidth = size.getWidth();
     editorHeight = size.getHeight();

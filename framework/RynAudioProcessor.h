@@ -46,7 +46,7 @@ public:
     void stateLoadFinished() override { resumeProcessing(); }
 
     /** Limits of a remembered editor size read from a host chunk: a size is taken at the nearest
-        size the editor's corner can give within them (EditorSizeRule), and a size that is not
+        size on the editor's ratio within them (EditorSizeRule), and a size that is not
         positive in both dimensions counts as none (0 x 0). They are the editor's own resizing
         limits: its base size of 1202 x 722 and a quarter of it. */
     static constexpr int minEditorWidth = 300;

@@ -219,26 +219,6 @@ TEST_F (EditorResizer, DraggingTheCornerStaysWithinTheLimitsAndScalesTheContent)
     EXPECT_EQ (reopened.getHeight(), 541);
 }
 
-TEST_F (EditorResizer, TheCornerGivesTheSizeAStateAskingTheSameWouldRestore)
-{
-    auto& e = openEditorWindow();
-    auto& corner = *e.getResizer();
-
-    for (const auto& c : restoreCases)
-    {
-        if (c.savedWidth <= 0)
-            continue; // no size to drag to
-
-        SCOPED_TRACE (c.what);
-        const auto grab = corner.getLocalBounds().toFloat().getCentre();
-        mouse.drag (corner, grab, grab + juce::Point<float> ((float) (c.savedWidth - e.getWidth()),
-                                                             (float) (c.savedHeight - e.getHeight())));
-        EXPECT_EQ (e.getWidth(), c.width);
-        EXPECT_EQ (e.getHeight(), c.height);
-        EXPECT_EQ (e.getPosition(), juce::Point<int> (40, 40));
-    }
-}
-
 TEST_F (EditorResizer, DoubleClickOnTheCornerGivesHalfSizeAndWritesIt)
 {
     processor->editorWidth = 1202;
