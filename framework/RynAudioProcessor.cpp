@@ -1,5 +1,6 @@
 #include "RynAudioProcessor.h"
 
+#include "EditorSizeRule.h"
 #include "SafeXmlReader.h"
 
 namespace orvane
@@ -129,8 +130,12 @@ void RynAudioProcessor::readEditorSize()
         return;
     }
 
-    editorWidth = juce::jlimit (minEditorWidth, maxEditorWidth, width);
-    editorHeight = juce::jlimit (minEditorHeight, maxEditorHeight, height);
+    // The editor shows its content through one scale factor: a size off its ratio would crop the
+    // content or leave it small in a black window. The size taken is the nearest one on the ratio;
+    // every size the corner gives is on it, so a size this plug-in saved comes back unchanged.
+    const auto size = EditorSizeRule (maxEditorWidth, maxEditorHeight).nearest (width, height);
+    editorWidth = size.getWidth();
+    editorHeight = size.getHeight();
 }
 
 const juce::String RynAudioProcessor::getInputChannelName (int channelIndex) const

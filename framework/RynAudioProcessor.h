@@ -45,9 +45,10 @@ public:
     void aboutToLoadState() override { pauseProcessing(); }
     void stateLoadFinished() override { resumeProcessing(); }
 
-    /** Limits of a remembered editor size read from a host chunk; sizes outside them are held to
-        them, and a size that is not positive in both dimensions counts as none (0 x 0). They are
-        the editor's own resizing limits: its base size of 1202 x 722 and a quarter of it. */
+    /** Limits of a remembered editor size read from a host chunk: a size is taken at the nearest
+        size on the editor's ratio within them (EditorSizeRule), and a size that is not
+        positive in both dimensions counts as none (0 x 0). They are the editor's own resizing
+        limits: its base size of 1202 x 722 and a quarter of it. */
     static constexpr int minEditorWidth = 300;
     static constexpr int maxEditorWidth = 1202;
     static constexpr int minEditorHeight = 180;

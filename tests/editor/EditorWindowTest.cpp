@@ -25,7 +25,9 @@ class EditorStartSize : public EditorFixture, public ::testing::WithParamInterfa
 // The case's words, in gtest's messages and as its name: the same in every build.
 void PrintTo (const StartCase& c, std::ostream* out) { *out << c.what; }
 
-std::string nameOf (const ::testing::TestParamInfo<StartCase>& info)
+// Any table whose cases carry their words in "what".
+template <typename Case>
+std::string nameOf (const ::testing::TestParamInfo<Case>& info)
 {
     std::string name;
     for (const char* p = info.param.what; *p != 0; ++p)
@@ -98,7 +100,74 @@ TEST_P (EditorStartSize, OpensAtTheRememberedOrFileSize)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (Table, EditorStartSize, ::testing::ValuesIn (startCases), nameOf);
+INSTANTIATE_TEST_SUITE_P (Table, EditorStartSize, ::testing::ValuesIn (startCases), nameOf<StartCase>);
+
+namespace
+{
+struct RestoreCase
+{
+    const char* what;
+    int savedWidth, savedHeight; // "UIWidth" and "UIHeight" of a host's state
+    int width, height;           // the editor restored from it
+};
+
+// The size nearest to the request: the scale whose exact size (1202 s x 722 s) lies closest to it,
+// held to 0.25..1; the width rounded, the height rounded from the width.
+const RestoreCase restoreCases[] = {
+    { "a wide strip 1202 x 180", 1202, 180, 963, 578 },
+    { "a tall column 300 x 722", 300, 722, 539, 324 },
+    { "short of the least height 700 x 100", 700, 100, 559, 336 },
+    { "a pixel off the ratio 900 x 540", 900, 540, 900, 541 },
+    { "saved at half size 601 x 361", 601, 361, 601, 361 },
+    { "saved with the width deciding 900 x 541", 900, 541, 900, 541 },
+    { "saved with the height deciding 899 x 540", 899, 540, 899, 540 },
+    { "saved at the least 300 x 180", 300, 180, 300, 180 },
+    { "saved at the most 1202 x 722", 1202, 722, 1202, 722 },
+    { "below the least 100 x 50", 100, 50, 300, 180 },
+    { "above the most 5000 x 3000", 5000, 3000, 1202, 722 },
+    { "no width, as before: half size", -900, 540, 601, 361 },
+};
+
+class EditorRestoredSize : public EditorFixture, public ::testing::WithParamInterface<RestoreCase> {};
+
+void PrintTo (const RestoreCase& c, std::ostream* out) { *out << c.what; }
+
+juce::MemoryBlock stateWithEditorSize (orvane::RynAudioProcessor& processor, int width, int height)
+{
+    auto xml = processor.pluginState.createXml (true);
+    xml->setAttribute ("UIWidth", width);
+    xml->setAttribute ("UIHeight", height);
+    juce::MemoryBlock block;
+    juce::AudioProcessor::copyXmlToBinary (*xml, block);
+    return block;
+}
+} // namespace
+
+TEST_P (EditorRestoredSize, OpensAtTheNearestSizeOfItsRatio)
+{
+    const auto& c = GetParam();
+    installShippedSchemes();
+    const auto state = stateWithEditorSize (*processor, c.savedWidth, c.savedHeight);
+    processor->setStateInformation (state.getData(), (int) state.getSize());
+
+    auto& e = openEditor();
+    EXPECT_EQ (e.getWidth(), c.width);
+    EXPECT_EQ (e.getHeight(), c.height);
+    const double expected = (double) ((float) c.width / 1202.0f);
+    EXPECT_EQ (e.getScaleFactor(), expected);
+    EXPECT_EQ (uiRatio(), expected);
+    EXPECT_EQ (e.getContentComponent()->getTransform(), juce::AffineTransform::scale ((float) expected));
+
+    // The content fills the editor to the pixel: nothing cropped, no black band beside it.
+    const auto shown = e.getContentComponent()->getBoundsInParent();
+    EXPECT_NEAR (shown.getRight(), c.width, 1);
+    EXPECT_NEAR (shown.getBottom(), c.height, 1);
+
+    if (c.savedWidth == 1202 && c.savedHeight == 180)
+        writeSnapshot (e, "editor-restored-from-1202x180");
+}
+
+INSTANTIATE_TEST_SUITE_P (Table, EditorRestoredSize, ::testing::ValuesIn (restoreCases), nameOf<RestoreCase>);
 
 using EditorResizer = EditorFixture;
 

@@ -270,13 +270,13 @@ TEST_F (HostChunk, EditorSizeTravelsAsTwoStringPropertiesOnlyOnceRecorded)
 TEST_F (HostChunk, AFreshInstanceTakesTheEditorSizeFromTheChunk)
 {
     processor.editorWidth = 900;
-    processor.editorHeight = 540;
+    processor.editorHeight = 541;
     const auto block = processor.chunk();
 
     StateTestProcessor fresh;
     fresh.restore (block);
     EXPECT_EQ (fresh.editorWidth.load(), 900);
-    EXPECT_EQ (fresh.editorHeight.load(), 540);
+    EXPECT_EQ (fresh.editorHeight.load(), 541);
 }
 
 TEST_F (HostChunk, AChunkWithoutSizesReturnsToTheFirstSizeRecorded)
@@ -285,27 +285,29 @@ TEST_F (HostChunk, AChunkWithoutSizesReturnsToTheFirstSizeRecorded)
     const auto sizelessChunk = sizeless.chunk();
 
     processor.editorWidth = 900;
-    processor.editorHeight = 540;
+    processor.editorHeight = 541;
     processor.chunk();
     processor.editorWidth = 1100;
-    processor.editorHeight = 660;
+    processor.editorHeight = 661;
     processor.chunk();
 
     processor.restore (sizelessChunk);
     EXPECT_EQ (processor.editorWidth.load(), 900);
-    EXPECT_EQ (processor.editorHeight.load(), 540);
+    EXPECT_EQ (processor.editorHeight.load(), 541);
 }
 
-TEST_F (HostChunk, EditorSizesFromChunksAreHeldToTheEditorLimits)
+TEST_F (HostChunk, EditorSizesFromChunksTakeTheEditorsRatioWithinItsLimits)
 {
+    // What the editor can show: a size a pixel off the ratio moves by that pixel, one beyond the
+    // limits goes to them; a size that is no size counts as none.
     struct Case { const char* width; const char* height; int expectedWidth; int expectedHeight; };
     const std::vector<Case> cases {
-        { "900", "540", 900, 540 },
+        { "900", "540", 900, 541 },
         { "100", "50", RynAudioProcessor::minEditorWidth, RynAudioProcessor::minEditorHeight },
         { "99999", "99999", RynAudioProcessor::maxEditorWidth, RynAudioProcessor::maxEditorHeight },
         { "2147483648", "-2147483648", 0, 0 },
         { "0", "540", 0, 0 }, { "900", "0", 0, 0 }, { "-900", "540", 0, 0 },
-        { "abc", "540", 0, 0 }, { " 950px", "570.9", 950, 570 },
+        { "abc", "540", 0, 0 }, { " 950px", "570.9", 950, 571 },
     };
 
     for (const auto& c : cases)
@@ -320,6 +322,49 @@ TEST_F (HostChunk, EditorSizesFromChunksAreHeldToTheEditorLimits)
         fresh.restore (block);
         EXPECT_EQ (fresh.editorWidth.load(), c.expectedWidth) << c.width << " x " << c.height;
         EXPECT_EQ (fresh.editorHeight.load(), c.expectedHeight) << c.width << " x " << c.height;
+    }
+}
+
+TEST_F (HostChunk, EverySizeTheEditorCanGiveComesBackFromTheChunkUnchanged)
+{
+    // JUCE's constrainer at the editor's ratio and limits, one edge deciding and the other
+    // following: every size the corner or a host's view can have left in a project, now or by
+    // an earlier build of this plug-in.
+    juce::ComponentBoundsConstrainer constrainer;
+    constrainer.setFixedAspectRatio ((double) (1202.0f / 722.0f));
+    constrainer.setSizeLimits (RynAudioProcessor::minEditorWidth, RynAudioProcessor::minEditorHeight,
+                               RynAudioProcessor::maxEditorWidth, RynAudioProcessor::maxEditorHeight);
+    std::vector<juce::Rectangle<int>> saved;
+
+    for (int width = RynAudioProcessor::minEditorWidth; width <= RynAudioProcessor::maxEditorWidth; ++width)
+    {
+        juce::Rectangle<int> size (width, 1);
+        constrainer.checkBounds (size, size, {}, false, false, false, true);
+        saved.push_back (size);
+    }
+
+    for (int height = RynAudioProcessor::minEditorHeight; height <= RynAudioProcessor::maxEditorHeight; ++height)
+    {
+        juce::Rectangle<int> size (1, height);
+        constrainer.checkBounds (size, size, {}, false, false, true, false);
+        saved.push_back (size);
+    }
+
+    int changed = 0;
+    for (const auto& size : saved)
+    {
+        processor.editorWidth = size.getWidth();
+        processor.editorHeight = size.getHeight();
+        const auto block = processor.chunk();
+        processor.restore (block);
+
+        if (processor.editorWidth.load() != size.getWidth() || processor.editorHeight.load() != size.getHeight())
+        {
+            ADD_FAILURE() << size.getWidth() << " x " << size.getHeight() << " came back as "
+                          << processor.editorWidth.load() << " x " << processor.editorHeight.load();
+            if (++changed == 5)
+                break;
+        }
     }
 }
 } // namespace
