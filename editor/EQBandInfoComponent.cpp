@@ -98,6 +98,16 @@ void EQBandInfoComponent::updateColours()
     repaint();
 }
 
+void EQBandInfoComponent::releaseHeldControls()
+{
+    // A hidden knob still takes the rest of its drag, and a list outlives its hidden box: either
+    // would set a value of a band no longer on screen.
+    for (auto* knob : { &qKnob, &thresholdKnob, &gainKnob, &frequencyKnob, &ratioKnob })
+        knob->endDrag();
+    for (auto* box : { &typeBox, &steepnessBox })
+        box->hidePopup();
+}
+
 void EQBandInfoComponent::resized()
 {
     const auto w = getWidth();

@@ -31,6 +31,10 @@ public:
     /** Gives the text fields the panel's text colour, including the text already in them. */
     void updateColours();
 
+    /** Lets go of what the user holds on the panel: a knob's drag ends (and its gesture with it),
+        an open list of a box closes without a choice. For a panel that leaves the screen. */
+    void releaseHeldControls();
+
     void paint (juce::Graphics& g) override;
     void resized() override;
     void sliderValueChanged (juce::Slider* slider) override;

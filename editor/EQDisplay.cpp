@@ -1066,6 +1066,11 @@ void EQDisplay::parameterValueChanged (orvane::RynAudioParameter* p)
     if (b >= 0 && b < bands.size())
     {
         const auto& ids = *multiEQ->bandParameterIDs[b];
+
+        // A band that a host or a load takes out of use leaves the screen as a deleted one does.
+        if (p->paramID == ids.inUseID && ! multiEQ->bandInUse[(size_t) b].load())
+            closeBandPanel (b);
+
         if (p->paramID == ids.typeID)
         {
             const int selector = juce::roundToInt (p->getDenormalisedValue()) - 1;
@@ -1117,7 +1122,7 @@ void EQDisplay::replaceHandlesAfterLoad()
         const auto x = juce::jmax (frequencyToX (s.frequency.load()), leftEdgeX);
         const auto y = gainToY (multiEQ->bandGain[(size_t) b].load());
         bands[b]->handle = { x - handleRadius, y - handleRadius, handleSize, handleSize };
-        bands[b]->panel.setVisible (false);
+        hidePanel (b);
         bands[b]->panel.meter.clearLevels();
     }
 
@@ -1125,6 +1130,29 @@ void EQDisplay::replaceHandlesAfterLoad()
     const auto region = getPlotRegion();
     if (! region.isEmpty())
         repaint (region);
+}
+
+void EQDisplay::hidePanel (int b)
+{
+    auto& panel = bands[b]->panel;
+    panel.releaseHeldControls();
+    panel.setVisible (false);
+}
+
+void EQDisplay::closeBandPanel (int b)
+{
+    // Nothing is written: the band's values are the host's or the load's, and the user asked for
+    // nothing. A drag of the band's handle ends here, the rest of it moves nothing.
+    hidePanel (b);
+
+    if (selectedBand == b)
+    {
+        endDragGestures();
+        selectedBand = -1;
+    }
+    if (hoveredBand == b || lastHoveredBand == b)
+        hoveredBand = lastHoveredBand = -1;
+    needsUpdate = true;
 }
 
 void EQDisplay::deleteBand (EQBandInfoComponent* panel)

@@ -143,6 +143,8 @@ private:
     void placeHandle (int band);
     void refreshPanel (int band);
     void showOnlyPanel (int band);
+    void hidePanel (int band);
+    void closeBandPanel (int band);
     void createBandAt (int band, juce::Point<float> p);
     int bandOfParameter (const orvane::RynAudioParameter* parameter) const;
     void applyGainRange();

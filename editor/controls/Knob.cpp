@@ -52,6 +52,28 @@ void Knob::mouseDoubleClick (const juce::MouseEvent& e)
         juce::Slider::mouseDoubleClick (e);
 }
 
+void Knob::endDrag()
+{
+    if (pressRefused)
+        return;
+
+    for (auto& source : juce::Desktop::getInstance().getMouseSources())
+    {
+        if (! source.isDragging() || source.getComponentUnderMouse() != this)
+            continue;
+
+        // The slider ends its drag only in its release handler, which reads nothing of the event.
+        const auto at = getLocalPoint (nullptr, source.getScreenPosition());
+        const auto now = juce::Time::getCurrentTime();
+        juce::Slider::mouseUp (juce::MouseEvent (source, at, source.getCurrentModifiers(), source.getCurrentPressure(),
+                                                 source.getCurrentOrientation(), source.getCurrentRotation(),
+                                                 source.getCurrentTilt (true), source.getCurrentTilt (false),
+                                                 this, this, now, at, now, 1, true));
+        pressRefused = true;
+        return;
+    }
+}
+
 void Knob::paint (juce::Graphics& g)
 {
     if (useDefaultDrawing)

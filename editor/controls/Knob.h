@@ -22,6 +22,11 @@ public:
     void mouseDrag (const juce::MouseEvent& e) override;
     void mouseUp (const juce::MouseEvent& e) override;
     void mouseDoubleClick (const juce::MouseEvent& e) override;
+
+    /** Ends a drag in progress on the knob as its release would, drag-end listeners told, and
+        refuses what the mouse still sends of that press. Nothing while the knob is not dragged. */
+    void endDrag();
+
     void paint (juce::Graphics& g) override;
     void resized() override;
 
@@ -66,9 +71,9 @@ private:
     void drawFilmstripFrame (juce::Graphics& g);
     void clearOverlay();
 
-    // A press the knob refuses (locked, or a popup-menu click) is refused whole: JUCE still delivers its
-    // drag, its release and, for a second click, its double click, which would reset a knob that has a
-    // double-click value.
+    // A press the knob refuses (locked, or a popup-menu click), or whose drag was ended before its
+    // release, is refused whole: JUCE still delivers its drag, its release and, for a second click, its
+    // double click, which would reset a knob that has a double-click value.
     bool pressRefused = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Knob)

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <thread>
+#include <vector>
 
 namespace orvane::test
 {
@@ -77,6 +79,57 @@ protected:
     }
 
     void tick() { display->timerCallback(); }
+
+    /** The ways a band leaves use without the editor: the host's automation on its audio thread,
+        the host's own controls on the message thread, a state loaded on a host thread. */
+    enum class Leave { automation, hostControl, stateLoad };
+
+    static const char* describe (Leave how)
+    {
+        switch (how)
+        {
+            case Leave::automation:  return "host automation on another thread";
+            case Leave::hostControl: return "the host's control on the message thread";
+            case Leave::stateLoad:   return "a state loaded on a host thread";
+        }
+        return "";
+    }
+
+    /** As JUCE's wrappers pass a host's value on: set, then the processor's listeners told. */
+    static void hostSets (orvane::RynAudioParameter& p, float normalised)
+    {
+        p.setValue (normalised);
+        p.sendValueChangedMessageToListeners (normalised);
+    }
+
+    /** Takes the band out of use; returns once the change is made, before the message thread has
+        heard of it. The state loaded is a new processor's, in which no band is in use. */
+    void takeOutOfUse (int band, Leave how)
+    {
+        auto& inUse = param (ids (band).inUseID);
+        if (how == Leave::automation)
+        {
+            std::thread ([&inUse] { hostSets (inUse, 0.0f); }).join();
+        }
+        else if (how == Leave::hostControl)
+        {
+            hostSets (inUse, 0.0f);
+        }
+        else
+        {
+            juce::MemoryBlock chunk;
+            OrvaneEqAudioProcessor().getStateInformation (chunk);
+            std::thread ([&] { processor->setStateInformation (chunk.getData(), (int) chunk.getSize()); }).join();
+        }
+    }
+
+    std::vector<float> parameterValues() const
+    {
+        std::vector<float> values;
+        for (auto* p : processor->getParameters())
+            values.push_back (p->getValue());
+        return values;
+    }
 
     void process (int blocks, int seed = 1)
     {

@@ -115,6 +115,102 @@ TEST_F (DisplayGestures, AHandleDragHoldsEachMovedParameterInOneGesture)
     EXPECT_EQ (host.lastValue (indexOf (ids (0).gainID)), param (ids (0).gainID).getValue());
 }
 
+TEST_F (DisplayGestures, WhatTheUserHoldsOnABandLetsGoWhenTheBandLeavesUse)
+{
+    // A press held on the band while it leaves use: the rest of the press, moves and release,
+    // must reach no parameter of a band that is gone.
+    struct Hold
+    {
+        const char* what;
+        juce::Component* target;
+        int gesturesOpened; // by its moves before the band leaves; none: the press alone holds
+    };
+    auto& panel = display->bands[0]->panel;
+    const Hold holds[] = {
+        { "the gain knob dragged", &panel.gainKnob, 1 },
+        { "the handle dragged", display.get(), 2 }, // frequency and gain
+        { "the type box's list open", &panel.typeBox, 0 },
+    };
+
+    for (auto how : { Leave::automation, Leave::hostControl, Leave::stateLoad })
+        for (const auto& hold : holds)
+        {
+            SCOPED_TRACE (std::string (describe (how)) + ", " + hold.what);
+            doubleClick ({ 500.0f, 300.0f });
+            ASSERT_TRUE (engine().bandInUse[0].load());
+            ASSERT_TRUE (panel.isVisible());
+            host.clear();
+
+            auto& target = *hold.target;
+            const bool drags = hold.gesturesOpened > 0;
+            const auto from = &target == display.get() ? handleCentre (0) : PeerMouse::centreOf (target);
+            mouse.startGesture();
+            mouse.press (target, from);
+            if (! drags)
+            {
+                ASSERT_TRUE (pumpUntil ([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0; },
+                                        "the type box's list to open"));
+            }
+            for (int k = 1; drags && k <= 3; ++k)
+                mouse.dragTo (target, from + juce::Point<float> (4.0f * (float) k, -6.0f * (float) k));
+            pumpAndSettle (state());
+            ASSERT_EQ (host.count ('B'), host.count ('E') + hold.gesturesOpened) << host.kinds();
+
+            takeOutOfUse (0, how);
+            const auto values = parameterValues();
+            const auto valuesHeard = host.count ('V');
+            pumpAndSettle (state());
+
+            EXPECT_FALSE (panel.isVisible());
+            EXPECT_FALSE (panel.typeBox.isPopupActive());
+            EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
+            // Every gesture has ended, with the mouse button still down.
+            for (int index = 0; index < processor->getParameters().size(); ++index)
+                EXPECT_EQ (host.count ('B', index), host.count ('E', index)) << "parameter " << index << " heard " << host.kinds (index);
+
+            for (int k = 4; drags && k <= 8; ++k)
+                mouse.dragTo (target, from + juce::Point<float> (4.0f * (float) k, -6.0f * (float) k));
+            mouse.release();
+            pumpAndSettle (state());
+
+            EXPECT_EQ (parameterValues(), values);
+            EXPECT_EQ (host.count ('V'), valuesHeard) << host.kinds();
+            EXPECT_EQ (host.count ('B'), host.count ('E')) << host.kinds();
+            juce::PopupMenu::dismissAllActiveMenus();
+            drainMessages();
+        }
+}
+
+TEST_F (DisplayGestures, AStateLoadThatHidesAPanelEndsAKnobDragOnIt)
+{
+    doubleClick ({ 500.0f, 300.0f });
+    juce::MemoryBlock chunk;
+    processor->getStateInformation (chunk); // band 0 stays in use through the load
+    host.clear();
+
+    auto& knob = display->bands[0]->panel.gainKnob;
+    const auto from = PeerMouse::centreOf (knob);
+    const auto gainIndex = indexOf (ids (0).gainID);
+    mouse.startGesture();
+    mouse.press (knob, from);
+    mouse.dragTo (knob, from + juce::Point<float> (0.0f, -12.0f));
+    pumpAndSettle (state());
+    ASSERT_EQ (host.count ('B', gainIndex), 1);
+
+    std::thread ([&] { processor->setStateInformation (chunk.getData(), (int) chunk.getSize()); }).join();
+    pumpAndSettle (state());
+    ASSERT_TRUE (engine().bandInUse[0].load());
+    EXPECT_FALSE (display->bands[0]->panel.isVisible());
+    EXPECT_EQ (host.count ('E', gainIndex), 1) << host.kinds (gainIndex);
+
+    const auto loaded = param (ids (0).gainID).getValue();
+    mouse.dragTo (knob, from + juce::Point<float> (0.0f, -40.0f));
+    mouse.release();
+    pumpAndSettle (state());
+    EXPECT_EQ (param (ids (0).gainID).getValue(), loaded);
+    EXPECT_EQ (host.count ('B', gainIndex), host.count ('E', gainIndex)) << host.kinds (gainIndex);
+}
+
 TEST_F (DisplayGestures, ClosingMidDragEndsTheDragsGestures)
 {
     doubleClick ({ 500.0f, 300.0f });

@@ -293,6 +293,46 @@ TEST_F (BoundPanelTest, TheCrossDeletesTheBandOnALeftClickOnly)
     EXPECT_EQ (told.count (param (ids (0).inUseID).getParameterIndex()), 1u);
 }
 
+TEST_F (BoundPanelTest, ABandTakenOutOfUseElsewhereClosesItsPanelAndWritesNothing)
+{
+    HostTold host;
+    processor->addListener (&host);
+
+    for (auto how : { Leave::automation, Leave::hostControl, Leave::stateLoad })
+    {
+        SCOPED_TRACE (describe (how));
+        if (! panel().isVisible())
+        {
+            // The panel of a band in use opens as the pointer comes onto its handle.
+            move ({ 20.0f, 690.0f });
+            move (handleCentre (0));
+        }
+        ASSERT_TRUE (panel().isVisible());
+
+        takeOutOfUse (0, how);
+        const auto values = parameterValues();
+        host.changes.clear();
+        pumpAndSettle (state());
+        tick();
+
+        ASSERT_FALSE (engine().bandInUse[0].load());
+        EXPECT_FALSE (panel().isVisible());
+        EXPECT_EQ (parameterValues(), values);
+        EXPECT_TRUE (host.changes.empty()) << host.changes.size() << " values told to the host";
+        if (how == Leave::automation)
+            writeSnapshot (*display, "display-band-taken-out-by-host");
+
+        // Back in use, the band leaves it to the user to open its panel again.
+        hostSets (param (ids (0).inUseID), 1.0f);
+        pumpAndSettle (state());
+        tick();
+        EXPECT_TRUE (engine().bandInUse[0].load());
+        EXPECT_FALSE (panel().isVisible());
+    }
+
+    processor->removeListener (&host);
+}
+
 TEST_F (BoundPanelTest, PicturesOfAPeakAndACutPanel)
 {
     // The panel's controls as inside the editor, which gives its content the product's look.
