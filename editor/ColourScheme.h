@@ -26,6 +26,8 @@ struct ColourScheme
 
     static constexpr auto selectionFileName = "Settings.xml";
     static constexpr auto fallbackSelection = "Dynamic.xml";
+    /** The shipped scheme the editor falls back on, the name of fallbackSelection. */
+    static constexpr auto fallbackSchemeName = "Dynamic";
 
     /** A missing key reads as transparent black. */
     juce::Colour background, eqLine, gridLines, firstBand, bandMenuBackground, mainUIText, buttonBackground, analyser;
@@ -36,8 +38,11 @@ struct ColourScheme
         folder (a separator, "..", an absolute or home path). */
     static juce::File fileFor (const juce::File& schemesFolder, const juce::String& name);
 
-    /** The scheme of that name, or nothing when its file is missing, unsafe or does not parse. */
-    static std::optional<ColourScheme> load (const juce::File& schemesFolder, const juce::String& name);
+    /** The scheme of that name, or nothing when its file is missing, unsafe or does not parse, or
+        when it carries none of the eight keys (it would turn the whole editor transparent black);
+        whyNot, when given, then receives the reason in words. */
+    static std::optional<ColourScheme> load (const juce::File& schemesFolder, const juce::String& name,
+                                             juce::String* whyNot = nullptr);
 
     /** The scheme name "Settings.xml" selects (its "ColourScheme" value up to the last dot; "Dynamic"
         when the attribute is missing; empty for a value without a dot or with only a leading one),
