@@ -2,6 +2,9 @@
 
 #include "SafeXmlReader.h"
 
+#include <algorithm>
+#include <iterator>
+
 void listFileNames (const juce::File& folder, juce::StringArray& names, const juce::String& wildcard)
 {
     if (folder.getFullPathName().isEmpty() || ! folder.isDirectory() || ! folder.hasReadAccess())
@@ -28,15 +31,28 @@ juce::File ColourScheme::fileFor (const juce::File& schemesFolder, const juce::S
     return file;
 }
 
-std::optional<ColourScheme> ColourScheme::load (const juce::File& schemesFolder, const juce::String& name)
+std::optional<ColourScheme> ColourScheme::load (const juce::File& schemesFolder, const juce::String& name, juce::String* whyNot)
 {
+    const auto fail = [whyNot] (const juce::String& reason) -> std::optional<ColourScheme>
+    {
+        if (whyNot != nullptr)
+            *whyNot = reason;
+        return std::nullopt;
+    };
+
     const auto file = fileFor (schemesFolder, name);
     if (file == juce::File())
-        return std::nullopt;
+        return fail ("the name is no file of the colour-scheme folder");
 
-    const auto xml = orvane::SafeXmlReader::parseFile (file);
+    juce::String error;
+    const auto xml = orvane::SafeXmlReader::parseFile (file, &error);
     if (xml == nullptr)
-        return std::nullopt;
+        return fail (error);
+
+    const char* const keys[] = { backgroundKey, eqLineKey, gridLinesKey, firstBandKey,
+                                 bandMenuBackgroundKey, mainUITextKey, buttonBackgroundKey, analyserKey };
+    if (std::none_of (std::begin (keys), std::end (keys), [&xml] (const char* key) { return xml->hasAttribute (key); }))
+        return fail ("it has none of the colour keys");
 
     const auto colour = [&xml] (const char* key) { return juce::Colour::fromString (xml->getStringAttribute (key)); };
 
@@ -49,6 +65,9 @@ std::optional<ColourScheme> ColourScheme::load (const juce::File& schemesFolder,
     scheme.mainUIText = colour (mainUITextKey);
     scheme.buttonBackground = colour (buttonBackgroundKey);
     scheme.analyser = colour (analyserKey);
+
+    if (whyNot != nullptr)
+        whyNot->clear();
     return scheme;
 }
 

@@ -36,8 +36,11 @@ struct ColourScheme
         folder (a separator, "..", an absolute or home path). */
     static juce::File fileFor (const juce::File& schemesFolder, const juce::String& name);
 
-    /** The scheme of that name, or nothing when its file is missing, unsafe or does not parse. */
-    static std::optional<ColourScheme> load (const juce::File& schemesFolder, const juce::String& name);
+    /** The scheme of that name, or nothing when its file is missing, unsafe or does not parse, or
+        when it carries none of the eight keys (it would turn the whole editor transparent black);
+        whyNot, when given, then receives the reason in words. */
+    static std::optional<ColourScheme> load (const juce::File& schemesFolder, const juce::String& name,
+                                             juce::String* whyNot = nullptr);
 
     /** The scheme name "Settings.xml" selects (its "ColourScheme" value up to the last dot; "Dynamic"
         when the attribute is missing; empty for a value without a dot or with only a leading one),

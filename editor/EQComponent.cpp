@@ -1,7 +1,6 @@
 #include "EQComponent.h"
 
 #include "orvaneDefaultLookAndFeel.h"
-#include "SafeXmlReader.h"
 #include "ShippedSchemes.h"
 
 #include <BinaryData.h>
@@ -168,7 +167,7 @@ void EQComponent::loadPreset (int itemId)
     }
 
     juce::String error;
-    const auto xml = orvane::SafeXmlReader::parseFile (file, &error);
+    const auto xml = orvane::PluginState::readPresetFile (file, &error);
 
     if (xml == nullptr)
     {
@@ -261,20 +260,62 @@ void EQComponent::showSavedPresetName (const juce::String& name, const juce::Str
 //==============================================================================
 void EQComponent::applyStartupScheme()
 {
-    if (const auto name = ColourScheme::readSelection (pluginState->productFolder))
-        loadColourScheme (*name);
+    const auto name = ColourScheme::readSelection (pluginState->productFolder);
+    if (! name.has_value())
+        return;
+
+    const auto folder = ColourScheme::schemesFolderIn (pluginState->productFolder);
+    juce::String whyNot;
+
+    if (const auto scheme = ColourScheme::load (folder, *name, &whyNot))
+    {
+        useScheme (*name, *scheme);
+        return;
+    }
+
+    // The selection stays as it is, so that a mended file comes back at the next start; meanwhile
+    // nothing is applied, as for a scheme that is gone, and the notice says why.
+    schemeNotApplied (*name, whyNot, "The editor keeps its own colours.");
 }
 
 void EQComponent::loadColourScheme (const juce::String& name)
 {
-    const auto scheme = ColourScheme::load (ColourScheme::schemesFolderIn (pluginState->productFolder), name);
-    if (! scheme.has_value())
-        return;
+    juce::String whyNot;
+    const auto scheme = ColourScheme::load (ColourScheme::schemesFolderIn (pluginState->productFolder), name, &whyNot);
 
-    currentSchemeName = name;
-    schemeComboBox.setText (name, juce::sendNotificationAsync);
-    applyScheme (*scheme);
+    if (! scheme.has_value())
+    {
+        // The box names what the editor shows, not the choice that failed.
+        schemeComboBox.setText (schemeInUse, juce::dontSendNotification);
+        schemeNotApplied (name, whyNot, "The colours are as they were.");
+        return;
+    }
+
+    useScheme (name, *scheme);
+}
+
+void EQComponent::useScheme (const juce::String& name, const ColourScheme& scheme)
+{
+    if (failureNotice.getHeading() == schemeNotAppliedHeading)
+        failureNotice.dismiss();
+
+    // Setting the box's text selects the scheme's item, whose notification applies it once more.
+    showScheme (name, scheme, juce::sendNotificationAsync);
     saveColourSchemeSelection (name + ".xml");
+}
+
+void EQComponent::showScheme (const juce::String& name, const ColourScheme& scheme, juce::NotificationType boxNotification)
+{
+    currentSchemeName = name;
+    schemeInUse = name;
+    schemeComboBox.setText (name, boxNotification);
+    applyScheme (scheme);
+}
+
+void EQComponent::schemeNotApplied (const juce::String& name, const juce::String& reason, const juce::String& outcome)
+{
+    failureNotice.show (schemeNotAppliedHeading,
+                        "\"" + name + ".xml\" could not be used: " + reason + ". " + outcome);
 }
 
 void EQComponent::applyScheme (const ColourScheme& scheme)

@@ -20,6 +20,7 @@ class EQComponent : public juce::Component,
 public:
     static constexpr auto makerWebsite = "https://orvane-audio.example";
     static constexpr auto presetReportFileName = "Preset Debug.txt";
+    static constexpr auto schemeNotAppliedHeading = "Colour scheme not applied";
 
     EQComponent();
     ~EQComponent() override;
@@ -56,7 +57,8 @@ public:
     orvane::ImageToggleButton saveButton;
     orvane::RynComboBox schemeComboBox { false };
     MultiEQ* multiEQ = nullptr;
-    /** Tells the user of a preset that could not be loaded or saved, and why. */
+    /** Tells the user of a preset that could not be loaded or saved, or of a colour scheme that
+        could not be used, and why. */
     FailureNotice failureNotice;
 
 private:
@@ -67,6 +69,12 @@ private:
     void fillSchemeList();
     void applyStartupScheme();
     void applyScheme (const ColourScheme& scheme);
+    void useScheme (const juce::String& name, const ColourScheme& scheme);
+    void showScheme (const juce::String& name, const ColourScheme& scheme, juce::NotificationType boxNotification);
+    void schemeNotApplied (const juce::String& name, const juce::String& reason, const juce::String& outcome);
+
+    /** The scheme whose colours the editor shows; empty while it shows its own. */
+    juce::String schemeInUse;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EQComponent)
 };

@@ -5,7 +5,8 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /** A box inside the editor that tells the user what failed and why (a preset that could not be
-    loaded or saved), until OK is clicked or the next attempt succeeds. A child of the editor rather
+    loaded or saved, a colour scheme that could not be used), until OK is clicked or the next
+    attempt succeeds. A child of the editor rather
     than a window of its own: it goes when the host closes the editor, and nothing waits for it. */
 class FailureNotice : public juce::Component,
                       private juce::Button::Listener

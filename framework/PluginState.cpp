@@ -2,6 +2,7 @@
 
 #include "FolderListing.h"
 #include "RynAudioProcessor.h"
+#include "SafeXmlReader.h"
 
 #include <cmath>
 #include <limits>
@@ -223,7 +224,7 @@ float PluginState::readParameterValue (const juce::XmlElement& state, const RynA
 
 void PluginState::loadFromXml (const juce::XmlElement* state, bool fromHost)
 {
-    if (state == nullptr || ! state->getTagName().equalsIgnoreCase ("PluginState"))
+    if (! isStateElement (state))
         return;
 
     {
@@ -262,6 +263,11 @@ void PluginState::loadFromXml (const juce::XmlElement* state, bool fromHost)
         p->sendValueChangedMessageToListeners (p->getValue());
 
     owner.updateHostDisplay();
+}
+
+bool PluginState::isStateElement (const juce::XmlElement* element) noexcept
+{
+    return element != nullptr && element->getTagName().equalsIgnoreCase ("PluginState");
 }
 
 juce::File PluginState::makeFileNameWithExtension (const juce::String& path, const juce::String& extension)
@@ -307,6 +313,24 @@ void PluginState::refreshPresetList()
 {
     const juce::ScopedLock sl (stateLock);
     listFilesInFolder (presetsFolder, presetFiles, "*." + presetExtension, false);
+}
+
+std::unique_ptr<juce::XmlElement> PluginState::readPresetFile (const juce::File& file, juce::String* whyNot)
+{
+    juce::String error;
+    auto xml = SafeXmlReader::parseFile (file, &error);
+
+    // Well-formed XML of anything else would load nothing, yet be taken for the preset loaded.
+    if (xml != nullptr && ! isStateElement (xml.get()))
+    {
+        xml.reset();
+        error = "it holds XML, but no preset of this plug-in";
+    }
+
+    if (whyNot != nullptr)
+        *whyNot = error;
+
+    return xml;
 }
 
 bool PluginState::savePreset (const juce::File& file, juce::String* whyNot)

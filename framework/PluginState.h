@@ -100,6 +100,11 @@ public:
         after the last. */
     void loadFromXml (const juce::XmlElement* state, bool fromHost);
 
+    /** Whether loadFromXml would apply the element: a "PluginState" element, its tag compared
+        ignoring case, whichever version of the framework wrote it (a state without
+        "PresetVersion" or without some parameters is an older one, read with defaults). */
+    static bool isStateElement (const juce::XmlElement* element) noexcept;
+
     /** path up to its last "." (searched over the whole path) followed by extension, which brings
         its own dot. */
     static juce::File makeFileNameWithExtension (const juce::String& path, const juce::String& extension);
@@ -130,6 +135,11 @@ public:
 
     /** presetFiles = the preset files of the presets folder and of its direct subfolders (banks). */
     void refreshPresetList();
+
+    /** The state a preset file holds, read as untrusted text; null when the file cannot be read
+        or parsed, or when its XML is not a state of this plug-in (another root element), with the
+        reason in words in whyNot when given. */
+    static std::unique_ptr<juce::XmlElement> readPresetFile (const juce::File& file, juce::String* whyNot = nullptr);
 
     /** Writes the state as a preset file named after the file and its folder. On failure nothing
         changes (name, bank, current file, list), the old file keeps its content and whyNot, when

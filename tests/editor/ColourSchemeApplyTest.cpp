@@ -1,6 +1,10 @@
 #include "EditorFixture.h"
 
 #include "orvaneDefaultLookAndFeel.h"
+#include "SafeXmlReader.h"
+
+#include <sys/stat.h>
+#include <vector>
 
 namespace colour_scheme_apply_test
 {
@@ -31,25 +35,27 @@ protected:
 };
 } // namespace
 
-TEST_F (SchemeApplication, StartUpFollowsTheSelectionFileOrChangesNothing)
+TEST_F (SchemeApplication, StartUpFollowsTheSelectionFileOrKeepsTheEditorsOwnColours)
 {
     struct Case
     {
         const char* what;
         const char* settingsText; // null: no file
-        bool applied;
+        const char* shown;        // the scheme whose colours show; null: the editor's own
         juce::uint32 fill;
-        const char* writtenBack; // null: the file stays as it was
+        bool recorded;            // false: Settings.xml stays as it was
+        const char* noticeNames;  // the file a notice names; null: no notice
     };
 
     const Case cases[] = {
-        { "no Settings.xml: the shipped default is selected", nullptr, true, 0xff0b1a24, "Dynamic.xml" },
-        { "no attribute", "<EQSettings/>", true, 0xff0b1a24, "Dynamic.xml" },
-        { "a name without a dot", "<EQSettings ColourScheme=\"Dynamic\"/>", false, 0xff020705, nullptr },
-        { "a scheme that is gone", "<EQSettings ColourScheme=\"Gone.xml\"/>", false, 0xff020705, nullptr },
-        { "a path out of the folder", "<EQSettings ColourScheme=\"../x.xml\"/>", false, 0xff020705, nullptr },
-        { "a name with two dots", "<EQSettings ColourScheme=\"My.Scheme.xml\"/>", true, 0xff405060, "My.Scheme.xml" },
-        { "not XML", "ColourScheme=Dark.xml", false, 0xff020705, nullptr },
+        { "no Settings.xml: the shipped default is selected", nullptr, "Dynamic", 0xff0b1a24, true, nullptr },
+        { "no attribute", "<EQSettings/>", "Dynamic", 0xff0b1a24, true, nullptr },
+        { "a name with two dots", "<EQSettings ColourScheme=\"My.Scheme.xml\"/>", "My.Scheme", 0xff405060, true, nullptr },
+        { "a name without a dot", "<EQSettings ColourScheme=\"Dynamic\"/>", nullptr, 0xff020705, false, ".xml" },
+        { "a scheme that is gone", "<EQSettings ColourScheme=\"Gone.xml\"/>", nullptr, 0xff020705, false, "Gone.xml" },
+        { "a path out of the folder", "<EQSettings ColourScheme=\"../x.xml\"/>", nullptr, 0xff020705, false, "../x.xml" },
+        { "a scheme without keys", "<EQSettings ColourScheme=\"NoKeys.xml\"/>", nullptr, 0xff020705, false, "NoKeys.xml" },
+        { "not XML", "ColourScheme=Dark.xml", nullptr, 0xff020705, false, nullptr },
     };
 
     for (const auto& c : cases)
@@ -57,6 +63,7 @@ TEST_F (SchemeApplication, StartUpFollowsTheSelectionFileOrChangesNothing)
         SCOPED_TRACE (c.what);
         installShippedSchemes();
         schemes().getChildFile ("My.Scheme.xml").replaceWithText ("<S Background=\"ff405060\"/>");
+        schemes().getChildFile ("NoKeys.xml").replaceWithText ("<x/>");
         folder().getChildFile ("x.xml").replaceWithText ("<S Background=\"ffff0000\"/>");
         settings().deleteFile();
         if (c.settingsText != nullptr)
@@ -67,22 +74,30 @@ TEST_F (SchemeApplication, StartUpFollowsTheSelectionFileOrChangesNothing)
         auto& eq = panel();
 
         EXPECT_EQ (eq.fillColour.getARGB(), c.fill);
-        EXPECT_EQ (eq.display.isColourSpecified (0), c.applied);
+        EXPECT_EQ (eq.display.isColourSpecified (0), c.shown != nullptr);
+        EXPECT_EQ (eq.schemeComboBox.getText(), c.shown != nullptr ? c.shown : "");
+        EXPECT_EQ (eq.currentSchemeName, c.shown != nullptr ? c.shown : "Dark");
 
-        if (c.writtenBack != nullptr)
-        {
-            EXPECT_EQ (settingsBytes(), selectionText (c.writtenBack));
-            EXPECT_EQ (eq.currentSchemeName, juce::String (c.writtenBack).upToLastOccurrenceOf (".", false, false));
-            EXPECT_EQ (eq.schemeComboBox.getText(), eq.currentSchemeName);
-        }
+        if (c.recorded)
+            EXPECT_EQ (settingsBytes(), selectionText (juce::String (c.shown) + ".xml"));
         else
-        {
             EXPECT_EQ (settingsBytes(), c.settingsText);
-            EXPECT_EQ (eq.currentSchemeName, "Dark");
+
+        EXPECT_EQ (eq.failureNotice.isVisible(), c.noticeNames != nullptr);
+        if (c.noticeNames != nullptr)
+        {
+            EXPECT_EQ (eq.failureNotice.getHeading(), "Colour scheme not applied");
+            EXPECT_TRUE (eq.failureNotice.getReason().startsWith (juce::String ("\"") + c.noticeNames + "\"")) << eq.failureNotice.getReason();
         }
 
         closeEditor();
     }
+
+    installShippedSchemes();
+    settings().replaceWithText ("<EQSettings ColourScheme=\"NoKeys.xml\"/>");
+    openEditorWindow();
+    EXPECT_TRUE (panel().failureNotice.isVisible());
+    writeSnapshot (*editor, "scheme-not-applied-at-start");
 }
 
 TEST_F (SchemeApplication, TheStartUpSchemeIsAppliedASecondTimeOnceTheBoxHasSpoken)
@@ -170,6 +185,95 @@ TEST_F (SchemeApplication, AMissingKeyIsTransparentAndTheRestApplies)
     EXPECT_EQ (eq.display.findColour (2).getARGB(), 0u);
     EXPECT_EQ (eq.display.findColour (1).getARGB(), 0xff20c0a0u);
     EXPECT_EQ (eq.fillColour.getARGB(), 0xff101820u);
+}
+
+TEST_F (SchemeApplication, AChosenSchemeThatCannotBeUsedIsShownAsAFailure)
+{
+    installShippedSchemes();
+    const juce::String fine ("<S Background=\"ff405060\" MainUIText=\"ffffffff\"/>");
+
+    struct Case { const char* name; const char* why; };
+    std::vector<Case> cases { { "Empty", "not enough input" }, { "Junk", "not valid UTF-8" },
+                              { "Fifo", "not a regular file" }, { "Huge", "file too large" },
+                              { "NoKeys", "none of the colour keys" }, { "Gone", "file not found" } };
+
+    schemes().getChildFile ("Empty.xml").create();
+    const char junk[] = "\xff\xfe\x81<S/>\x90\x01";
+    schemes().getChildFile ("Junk.xml").replaceWithData (junk, sizeof (junk) - 1);
+    ASSERT_EQ (mkfifo (schemes().getChildFile ("Fifo.xml").getFullPathName().toRawUTF8(), 0644), 0);
+    {
+        juce::FileOutputStream big (schemes().getChildFile ("Huge.xml"));
+        big.writeText (fine.dropLastCharacters (2), false, false, nullptr);
+        big.writeRepeatedByte (' ', (size_t) orvane::SafeXmlReader::maxFileBytes);
+        big.writeText ("/>", false, false, nullptr);
+    }
+    schemes().getChildFile ("NoKeys.xml").replaceWithText ("<x/>");
+    schemes().getChildFile ("Gone.xml").replaceWithText (fine); // deleted once listed
+
+    // A file without read permission; root reads it all the same, so the case holds only for others.
+    const auto locked = schemes().getChildFile ("Locked.xml");
+    locked.replaceWithText (fine);
+    ::chmod (locked.getFullPathName().toRawUTF8(), 0);
+    if (juce::FileInputStream (locked).openedOk())
+        RecordProperty ("Locked", "left out: this user reads files without read permission");
+    else
+        cases.push_back ({ "Locked", "cannot be opened" });
+
+    settings().replaceWithText ("<EQSettings ColourScheme=\"Dynamic.xml\"/>");
+    openEditor();
+    pumpAndSettle (processor->pluginState);
+    schemes().getChildFile ("Gone.xml").deleteFile();
+    auto& eq = panel();
+    ASSERT_EQ (eq.currentSchemeName, "Dynamic");
+    const auto settingsBefore = settingsBytes();
+    const auto& lnf = *processor->pluginState.lookAndFeel;
+    const auto textBefore = lnf.findColour (juce::Label::textColourId);
+
+    const auto itemOf = [] (const EQComponent& panel, const juce::String& name)
+    {
+        for (int i = 0; i < panel.schemeComboBox.getNumItems(); ++i)
+            if (panel.schemeComboBox.getItemText (i) == name)
+                return panel.schemeComboBox.getItemId (i);
+        return 0;
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        eq.failureNotice.dismiss();
+        const int item = itemOf (eq, c.name);
+        ASSERT_GT (item, 0);
+        eq.schemeComboBox.setSelectedId (item);
+        pumpUntil ([&eq] { return eq.failureNotice.isVisible(); }, "the notice of the scheme not applied");
+        pumpAndSettle (processor->pluginState);
+
+        EXPECT_EQ (eq.failureNotice.getHeading(), "Colour scheme not applied");
+        EXPECT_TRUE (eq.failureNotice.getReason().startsWith (juce::String ("\"") + c.name + ".xml\" could not be used: "))
+            << eq.failureNotice.getReason();
+        EXPECT_TRUE (eq.failureNotice.getReason().contains (c.why)) << eq.failureNotice.getReason();
+
+        // The box and every colour stay on the scheme in use, and nothing records the choice.
+        EXPECT_EQ (eq.schemeComboBox.getText(), "Dynamic");
+        EXPECT_EQ (eq.schemeComboBox.getSelectedId(), itemOf (eq, "Dynamic"));
+        EXPECT_EQ (eq.currentSchemeName, "Dynamic");
+        EXPECT_EQ (eq.fillColour, dynamicBackground);
+        EXPECT_EQ (eq.display.findColour (EQDisplay::backgroundColourId), dynamicBackground);
+        EXPECT_EQ (lnf.findColour (juce::Label::textColourId), textBefore);
+        EXPECT_EQ (settingsBytes(), settingsBefore);
+    }
+
+    // A scheme that can be used puts the notice away and is recorded.
+    eq.schemeComboBox.setSelectedId (itemOf (eq, "Dark"));
+    pumpUntil ([&eq] { return ! eq.failureNotice.isVisible(); }, "the scheme that applies to put the notice away");
+    EXPECT_EQ (eq.currentSchemeName, "Dark");
+    EXPECT_EQ (settingsBytes(), selectionText ("Dark.xml"));
+
+    closeEditor();
+    openEditorWindow();
+    auto& shownEq = panel();
+    shownEq.schemeComboBox.setSelectedId (itemOf (shownEq, "NoKeys"));
+    pumpUntil ([&shownEq] { return shownEq.failureNotice.isVisible(); }, "the notice in the open window");
+    writeSnapshot (*editor, "scheme-not-applied");
 }
 
 TEST_F (SchemeApplication, BandColoursTurnFromTheFirstBandsHue)

@@ -97,14 +97,34 @@ TEST_F (ColourSchemeFiles, ReadsEveryKeyAndMissingKeysAsTransparentBlack)
     EXPECT_EQ (noGrid->gridLines.getARGB(), 0u); // names match case and all
 }
 
-TEST_F (ColourSchemeFiles, AFileThatIsMissingOrHostileIsNoScheme)
+TEST_F (ColourSchemeFiles, AFileThatIsMissingHostileOrWithoutKeysIsNoSchemeAndSaysWhy)
 {
     schemes.getChildFile ("Text.xml").replaceWithText ("Background=ff000000");
     schemes.getChildFile ("Dtd.xml").replaceWithText ("<?xml version=\"1.0\"?><!DOCTYPE S SYSTEM \"/dev/zero\"><S Background=\"ff000000\"/>");
     schemes.getChildFile ("Cut.xml").replaceWithText ("<S Background=\"ff000000\"");
+    // Every colour would be transparent black: the whole editor would go dark.
+    schemes.getChildFile ("NoKeys.xml").replaceWithText ("<x/>");
+    schemes.getChildFile ("OnlyButtonOn.xml").replaceWithText ("<S ButtonOn=\"ffffffff\" background=\"ff101010\"/>");
 
-    for (const auto* name : { "Missing", "Text", "Dtd", "Cut" })
-        EXPECT_FALSE (ColourScheme::load (schemes, name).has_value()) << name;
+    struct Case { const char* name; const char* why; };
+    for (const auto& c : { Case { "Missing", "file not found" }, Case { "Text", "no root element" },
+                           Case { "Dtd", "document type" }, Case { "Cut", "incomplete document" },
+                           Case { "NoKeys", "none of the colour keys" }, Case { "OnlyButtonOn", "none of the colour keys" },
+                           Case { "../Cut", "no file of the colour-scheme folder" } })
+    {
+        juce::String whyNot;
+        EXPECT_FALSE (ColourScheme::load (schemes, c.name, &whyNot).has_value()) << c.name;
+        EXPECT_TRUE (whyNot.contains (c.why)) << c.name << ": " << whyNot;
+    }
+
+    // One key is enough; the others are transparent.
+    schemes.getChildFile ("OneKey.xml").replaceWithText ("<x Analyser=\"ff102030\"/>");
+    juce::String whyNot = "stale";
+    const auto oneKey = ColourScheme::load (schemes, "OneKey", &whyNot);
+    ASSERT_TRUE (oneKey.has_value());
+    EXPECT_EQ (oneKey->analyser.getARGB(), 0xff102030u);
+    EXPECT_EQ (oneKey->background.getARGB(), 0u);
+    EXPECT_EQ (whyNot, "");
 }
 
 TEST_F (ColourSchemeFiles, TheShippedSchemesCarryAllEightKeysOpaque)

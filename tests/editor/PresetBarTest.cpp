@@ -173,15 +173,21 @@ TEST_F (PresetBar, APresetThatCannotBeReadIsShownAsAFailure)
         big.writeRepeatedByte (' ', (size_t) orvane::SafeXmlReader::maxFileBytes);
         big.writeText ("</PluginState>", false, false, nullptr);
     }
+    // Well-formed, but not this plug-in's state: loading it would change nothing, yet name it.
+    presets().getChildFile ("Something.dynEQ").replaceWithText ("<Something a=\"1\"/>");
+    presets().getChildFile ("Bank").getChildFile ("Settings.dynEQ").replaceWithText ("<EQSettings ColourScheme=\"Dark.xml\"/>");
     rescanAndOpen();
-    ASSERT_EQ (listedNames(), juce::StringArray ({ "Broken", "Huge", "Loaded", "Other" }));
+    ASSERT_EQ (listedNames(), juce::StringArray ({ "Broken", "Huge", "Loaded", "Other", "Settings", "Something" }));
     choose (3);
     ASSERT_EQ (processor->pluginState.presetName, "Loaded");
+    const auto bankLoaded = processor->pluginState.bank;
     auto& eq = panel();
     const auto report = folder().getChildFile ("Preset Debug.txt");
 
-    struct Case { int item; const char* shownFile; };
-    for (const auto& c : { Case { 1, "Bank/Broken.dynEQ" }, Case { 2, "Huge.dynEQ" } })
+    struct Case { int item; const char* shownFile; const char* why; };
+    for (const auto& c : { Case { 1, "Bank/Broken.dynEQ", "incomplete document" }, Case { 2, "Huge.dynEQ", "file too large" },
+                           Case { 5, "Bank/Settings.dynEQ", "no preset of this plug-in" },
+                           Case { 6, "Something.dynEQ", "no preset of this plug-in" } })
     {
         SCOPED_TRACE (c.shownFile);
         const float before = firstParameter().getValue();
@@ -195,6 +201,9 @@ TEST_F (PresetBar, APresetThatCannotBeReadIsShownAsAFailure)
         EXPECT_EQ (firstParameter().getValue(), before);
         EXPECT_EQ (eq.presetComboBox.getText(), "Loaded"); // what is loaded, not what failed
         EXPECT_EQ (processor->pluginState.currentPresetFile, loaded.getFullPathName());
+        // What the host saves next still names the preset that is loaded.
+        EXPECT_EQ (processor->pluginState.createXml (true)->getStringAttribute ("preset"), "Loaded");
+        EXPECT_EQ (processor->pluginState.bank, bankLoaded);
 
         // The notice names the file and gives the reason that the report holds.
         const auto reason = report.loadFileAsString().upToFirstOccurrenceOf (" -- Name :", false, false);
@@ -202,14 +211,14 @@ TEST_F (PresetBar, APresetThatCannotBeReadIsShownAsAFailure)
         EXPECT_EQ (eq.failureNotice.getHeading(), "Preset not loaded");
         EXPECT_TRUE (eq.failureNotice.getReason().contains (juce::String ("\"") + c.shownFile + "\"")) << eq.failureNotice.getReason();
         EXPECT_TRUE (eq.failureNotice.getReason().contains (reason)) << eq.failureNotice.getReason();
+        EXPECT_TRUE (reason.contains (c.why)) << reason;
         EXPECT_TRUE (eq.getLocalBounds().contains (eq.failureNotice.getBounds()));
     }
-    EXPECT_TRUE (eq.failureNotice.getReason().contains ("file too large"));
 
     closeEditor();
     openEditorWindow();
     auto& shownEq = panel();
-    shownEq.presetComboBox.setSelectedId (1);
+    shownEq.presetComboBox.setSelectedId (6);
     pumpUntil ([&shownEq] { return shownEq.failureNotice.isVisible(); }, "the notice in the open window");
     writeSnapshot (*editor, "preset-not-loaded");
 

@@ -355,6 +355,37 @@ TEST_F (PresetFolder, ADialogAnswerThatIsNoPresetFileWritesNothingAndSaysWhy)
     EXPECT_EQ (state.bank, "Bank");
 }
 
+TEST_F (PresetFolder, AFileIsAPresetOnlyWhenItHoldsAState)
+{
+    // What the plug-in saves reads back and loads: the round trip every preset makes.
+    const auto saved = state.presetsFolder.getChildFile ("Saved.dynEQ");
+    state.findParameter ("mix")->setValue (0.75f);
+    ASSERT_TRUE (state.savePreset (saved));
+    state.findParameter ("mix")->setValue (0.2f);
+
+    juce::String whyNot = "stale";
+    const auto xml = PluginState::readPresetFile (saved, &whyNot);
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (whyNot, "");
+    state.loadFromXml (xml.get(), false);
+    EXPECT_EQ (state.findParameter ("mix")->getValue(), 0.75f);
+
+    struct Case { const char* what; const char* text; const char* why; };
+    for (const auto& c : { Case { "a state without version or some values", "<PluginState preset=\"Old\" mix=\"0.5\"/>", nullptr },
+                           Case { "the tag in other letter case", "<pluginstate mix=\"0.5\"/>", nullptr },
+                           Case { "another root", "<Something a=\"1\"/>", "no preset of this plug-in" },
+                           Case { "the colour-scheme selection", "<EQSettings ColourScheme=\"Dark.xml\"/>", "no preset of this plug-in" },
+                           Case { "a state inside another element", "<Wrapper><PluginState mix=\"0.5\"/></Wrapper>", "no preset of this plug-in" },
+                           Case { "cut text", "<PluginState mix=\"0.5\"", "incomplete document" } })
+    {
+        SCOPED_TRACE (c.what);
+        whyNot = "stale";
+        const auto read = PluginState::readPresetFile (writeTextFile (state.presetsFolder.getChildFile ("Case.dynEQ"), c.text), &whyNot);
+        EXPECT_EQ (read == nullptr, c.why != nullptr);
+        EXPECT_TRUE (c.why != nullptr ? whyNot.contains (c.why) : whyNot.isEmpty()) << whyNot;
+    }
+}
+
 //==============================================================================
 // The product's processor holds the engine's buffers: too big for a stack.
 class ProductPresetFolders : public testing::Test
@@ -425,10 +456,44 @@ TEST_F (ProductPresetFolders, TheProductStateRoundTripsThroughAChunkAndAPresetFi
     ASSERT_TRUE (source->pluginState.savePreset (file));
 
     const auto loaded = std::make_unique<OrvaneEqAudioProcessor>();
-    loaded->pluginState.loadFromXml (SafeXmlReader::parseFile (file).get(), false);
+    loaded->pluginState.loadFromXml (PluginState::readPresetFile (file).get(), false);
     EXPECT_FALSE (loaded->isProcessingEnabled());
     EXPECT_EQ (loaded->pluginState.presetName, "Bypassed");
     EXPECT_EQ (loaded->pluginState.bank, temp.folder.getFileName());
+}
+TEST_F (ProductPresetFolders, AStateAnEarlierVersionSavedIsAPreset)
+{
+    // The plug-in's state inside a project an earlier build saved. Both the VST3 host state and the
+    // plug-in's chunk inside it (JUCE's base 64) are 8 bytes of header, the text and a zero byte.
+    const auto textOf = [] (const juce::MemoryBlock& chunk)
+    {
+        return chunk.getSize() > 9 ? juce::String::fromUTF8 (static_cast<const char*> (chunk.getData()) + 8, (int) chunk.getSize() - 9)
+                                   : juce::String();
+    };
+    juce::MemoryBlock hostChunk;
+    ASSERT_TRUE (juce::File (ORVANE_SOURCE_DIR).getChildFile ("tests/host/fixtures/saved-before-switches/VST3.state")
+                     .loadFileAsData (hostChunk));
+    const auto hostState = juce::parseXML (textOf (hostChunk));
+    ASSERT_NE (hostState, nullptr);
+    juce::MemoryBlock chunk;
+    ASSERT_TRUE (chunk.fromBase64Encoding (hostState->getChildElementAllSubText ("IComponent", {})));
+
+    ScopedTempFolder temp;
+    const auto file = writeTextFile (temp.folder.getChildFile ("Earlier.dynEQ"), textOf (chunk));
+    juce::String whyNot;
+    const auto xml = PluginState::readPresetFile (file, &whyNot);
+    ASSERT_NE (xml, nullptr) << whyNot;
+
+    const auto processor = std::make_unique<OrvaneEqAudioProcessor>();
+    processor->pluginState.loadFromXml (xml.get(), false);
+    int compared = 0;
+    for (auto* p : processor->pluginState.getParameters())
+        if (xml->hasAttribute (p->getParameterID()))
+        {
+            EXPECT_FLOAT_EQ (p->getValue(), (float) xml->getDoubleAttribute (p->getParameterID())) << p->getParameterID();
+            ++compared;
+        }
+    EXPECT_GT (compared, 100);
 }
 } // namespace
 } // namespace preset_folder_test
