@@ -26,6 +26,8 @@ struct ColourScheme
 
     static constexpr auto selectionFileName = "Settings.xml";
     static constexpr auto fallbackSelection = "Dynamic.xml";
+    /** The shipped scheme the editor falls back on, the name of fallbackSelection. */
+    static constexpr auto fallbackSchemeName = "Dynamic";
 
     /** A missing key reads as transparent black. */
     juce::Colour background, eqLine, gridLines, firstBand, bandMenuBackground, mainUIText, buttonBackground, analyser;

@@ -274,8 +274,19 @@ void EQComponent::applyStartupScheme()
     }
 
     // The selection stays as it is, so that a mended file comes back at the next start; meanwhile
-    // nothing is applied, as for a scheme that is gone, and the notice says why.
-    schemeNotApplied (*name, whyNot, "The editor keeps its own colours.");
+    // the shipped default keeps the editor readable, shown but not recorded as the user's choice.
+    const juce::String fallbackName (ColourScheme::fallbackSchemeName);
+    const auto fallback = *name != fallbackName ? ColourScheme::load (folder, fallbackName) : std::nullopt;
+
+    if (fallback.has_value())
+    {
+        showScheme (fallbackName, *fallback, juce::dontSendNotification);
+        schemeNotApplied (*name, whyNot, "The scheme \"" + fallbackName + "\" is shown instead.");
+    }
+    else
+    {
+        schemeNotApplied (*name, whyNot, "The editor keeps its own colours.");
+    }
 }
 
 void EQComponent::loadColourScheme (const juce::String& name)

@@ -35,7 +35,7 @@ protected:
 };
 } // namespace
 
-TEST_F (SchemeApplication, StartUpFollowsTheSelectionFileOrKeepsTheEditorsOwnColours)
+TEST_F (SchemeApplication, StartUpFollowsTheSelectionFileOrShowsTheShippedDefault)
 {
     struct Case
     {
@@ -51,10 +51,11 @@ TEST_F (SchemeApplication, StartUpFollowsTheSelectionFileOrKeepsTheEditorsOwnCol
         { "no Settings.xml: the shipped default is selected", nullptr, "Dynamic", 0xff0b1a24, true, nullptr },
         { "no attribute", "<EQSettings/>", "Dynamic", 0xff0b1a24, true, nullptr },
         { "a name with two dots", "<EQSettings ColourScheme=\"My.Scheme.xml\"/>", "My.Scheme", 0xff405060, true, nullptr },
-        { "a name without a dot", "<EQSettings ColourScheme=\"Dynamic\"/>", nullptr, 0xff020705, false, ".xml" },
-        { "a scheme that is gone", "<EQSettings ColourScheme=\"Gone.xml\"/>", nullptr, 0xff020705, false, "Gone.xml" },
-        { "a path out of the folder", "<EQSettings ColourScheme=\"../x.xml\"/>", nullptr, 0xff020705, false, "../x.xml" },
-        { "a scheme without keys", "<EQSettings ColourScheme=\"NoKeys.xml\"/>", nullptr, 0xff020705, false, "NoKeys.xml" },
+        { "a name without a dot", "<EQSettings ColourScheme=\"Dynamic\"/>", "Dynamic", 0xff0b1a24, false, ".xml" },
+        { "a scheme that is gone", "<EQSettings ColourScheme=\"Gone.xml\"/>", "Dynamic", 0xff0b1a24, false, "Gone.xml" },
+        { "a path out of the folder", "<EQSettings ColourScheme=\"../x.xml\"/>", "Dynamic", 0xff0b1a24, false, "../x.xml" },
+        { "a scheme without keys", "<EQSettings ColourScheme=\"NoKeys.xml\"/>", "Dynamic", 0xff0b1a24, false, "NoKeys.xml" },
+        { "the shipped default itself without keys", "<EQSettings ColourScheme=\"Dynamic.xml\"/>", nullptr, 0xff020705, false, "Dynamic.xml" },
         { "not XML", "ColourScheme=Dark.xml", nullptr, 0xff020705, false, nullptr },
     };
 
@@ -65,6 +66,8 @@ TEST_F (SchemeApplication, StartUpFollowsTheSelectionFileOrKeepsTheEditorsOwnCol
         schemes().getChildFile ("My.Scheme.xml").replaceWithText ("<S Background=\"ff405060\"/>");
         schemes().getChildFile ("NoKeys.xml").replaceWithText ("<x/>");
         folder().getChildFile ("x.xml").replaceWithText ("<S Background=\"ffff0000\"/>");
+        if (c.shown == nullptr && c.noticeNames != nullptr) // nothing can stand in: the default has no keys either
+            schemes().getChildFile ("Dynamic.xml").replaceWithText ("<x/>");
         settings().deleteFile();
         if (c.settingsText != nullptr)
             settings().replaceWithText (c.settingsText);

@@ -69,12 +69,13 @@ TEST_F (ShippedSchemesTest, TheUsersOwnFilesAreNeverReplaced)
     EXPECT_EQ (panel().fillColour, juce::Colour (0xff112233));
     closeEditor();
 
-    // A selection of the user's own, even one that names no scheme, stays as it is.
+    // A selection of the user's own, even one that names no scheme, stays as it is; meanwhile the
+    // editor shows the default scheme, which is the user's own file too.
     settings().replaceWithText ("<EQSettings ColourScheme=\"Gone.xml\"/>");
     schemes().getChildFile ("Dark.xml").deleteFile();
     openEditor();
     EXPECT_EQ (settings().loadFileAsString(), "<EQSettings ColourScheme=\"Gone.xml\"/>");
-    EXPECT_EQ (panel().fillColour, constructionFill);
+    EXPECT_EQ (panel().fillColour, juce::Colour (0xff112233));
     EXPECT_TRUE (schemes().getChildFile ("Dark.xml").existsAsFile());
 }
 
