@@ -271,6 +271,16 @@ void MultiEQ::applyPendingSettings (int band)
             detector.frequency = frequency;
             detector.q = q;
             detector.updateCoefficients();
+
+            if (jump)
+            {
+                // Gliding there would sweep the detector across everything in between, and an
+                // expanding band answered the louder middle of the spectrum with a burst 7 dB above
+                // both settings. Started from rest instead, its level only rises to the new band's,
+                // and the compressor's slow release rides over the moment without it.
+                detector.finishTransitions();
+                detector.bandPassDesign.reset();
+            }
         }
 
         auto& comp = compressors[i];

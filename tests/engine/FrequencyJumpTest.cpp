@@ -224,6 +224,7 @@ const JumpCase jumpCases[] = {
     { "DynamicHighShelfQ20_20To20k_44k1", 44100.0, { "High Shelf", 12, 12.0, 20.0, -40.0 }, 20.0, 20000.0, Move::typed },
     { "ExpandingPeak_50To10k_192k", 192000.0, { "Peak", 12, 0.0, 4.0, -30.0, true }, 50.0, 10000.0, Move::typed },
     { "ExpandingLowShelf_16kTo40", 48000.0, { "Low Shelf", 12, -6.0, 1.0, -20.0, true }, 16000.0, 40.0, Move::automated },
+    { "ExpandingHighShelfQ20_20To20k_96k", 96000.0, { "High Shelf", 12, 0.0, 20.0, -30.0, true }, 20.0, 20000.0, Move::automated },
 };
 
 INSTANTIATE_TEST_SUITE_P (Cases, FrequencyJump, testing::ValuesIn (jumpCases),
