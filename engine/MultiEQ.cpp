@@ -243,9 +243,10 @@ void MultiEQ::applyPendingSettings (int band)
 
         // A far move of a running band crossfades; another change that needs one waits until the
         // crossfade running now has ended, so that every sound heard is one whole setting's.
-        const bool jump = ! clear && type == audio.type && decideMode (band) != Mode::off
-                          && audio.isFrequencyJump (frequency);
-        if ((jump || sections != audio.order) && audio.isCrossfading() && ! clear)
+        // A band that does not run has nothing to crossfade, and no running crossfade would end.
+        const bool running = ! clear && decideMode (band) != Mode::off;
+        const bool jump = running && type == audio.type && audio.isFrequencyJump (frequency);
+        if ((jump || sections != audio.order) && running && audio.isCrossfading())
         {
             s.audioDirty.store (true, std::memory_order_relaxed);
             return;
