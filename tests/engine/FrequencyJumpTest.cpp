@@ -56,7 +56,7 @@ public:
         set ("EQ-gain1", (float) ((band.gainDb + 18.0) / 36.0));
         set ("EQ-thresh1", (float) (1.0 + band.thresholdDb / 60.0));
         set ("EQ-ratio1", (4.0f - 1.0f) / 7.0f);
-        set ("EQ-expand1", band.expand ? 1.0f : 0.0f);
+        set ("EQ-Dynamic1", band.expand ? 1.0f : 0.0f);
         set ("EQ-used1", 1.0f);
     }
 
@@ -79,7 +79,12 @@ public:
     }
 
 private:
-    void set (const juce::String& id, float normalised) { processor->pluginState.findParameter (id)->setValue (normalised); }
+    void set (const juce::String& id, float normalised)
+    {
+        auto* parameter = processor->pluginState.findParameter (id);
+        EXPECT_NE (parameter, &processor->pluginState.getDummyParameter()) << "no parameter " << id;
+        parameter->setValue (normalised);
+    }
 
     std::unique_ptr<OrvaneEqAudioProcessor> processor = std::make_unique<OrvaneEqAudioProcessor>();
     juce::AudioBuffer<float> buffer { 2, blockSize };
