@@ -275,10 +275,10 @@ void MultiEQ::applyPendingSettings (int band)
 
             if (jump)
             {
-                // Gliding there would sweep the detector across everything in between, and an
-                // expanding band answered the louder middle of the spectrum with a burst 7 dB above
-                // both settings. Started from rest instead, its level only rises to the new band's,
-                // and the compressor's slow release rides over the moment without it.
+                // Gliding there would sweep the detector across everything in between, and the band
+                // answered the louder middle of the spectrum: an expanding Q 20 shelf moved from 20 Hz
+                // to 20 kHz rose 55 dB above both settings. Started from rest instead, its level only
+                // rises to the new band's, and the compressor's slow release rides over the moment.
                 detector.finishTransitions();
                 detector.bandPassDesign.reset();
             }
