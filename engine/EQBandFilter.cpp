@@ -159,14 +159,8 @@ void EQBandFilter::beginCrossfade() noexcept
 {
     if (isCutType (type))
     {
-        std::copy (std::begin (sections), std::end (sections), std::begin (fadeSections));
-        for (auto& s : sections)
-            s.leftS1 = s.leftS2 = s.rightS1 = s.rightS2 = 0.0;
-        fadeFromOrder = sectionsInUse (order);
-        fadeFollowsSettings = false;
-        fadeAlpha = 0.0;
-        fadeCounter = 0;
-        fadeActive = true;
+        startCascadeFade (sectionsInUse (order), false);
+        clearSectionStates();
         return;
     }
 
@@ -246,15 +240,7 @@ void EQBandFilter::setOrder (int numSections) noexcept
 
     const bool crossfadeJustBegun = fadeActive && ! fadeFollowsSettings && fadeCounter == 0;
     if (previousOrder != n && ! crossfadeJustBegun)
-    {
-        // The running cascade, coefficient sets and states, becomes the one faded out.
-        std::copy (std::begin (sections), std::end (sections), std::begin (fadeSections));
-        fadeAlpha = 0.0;
-        fadeCounter = 0;
-        fadeFromOrder = previousOrder;
-        fadeFollowsSettings = true;
-        fadeActive = true;
-    }
+        startCascadeFade (previousOrder, true);
 
     const double fs = coefficientSampleRate();
     highPassDesign.setup (fs, 2 * n, frequency);
@@ -278,10 +264,26 @@ void EQBandFilter::setSampleRate (double newSampleRate) noexcept
     fadeStep = (double) (1.0f / (float) fadeLength);
 }
 
-void EQBandFilter::reset() noexcept
+void EQBandFilter::startCascadeFade (int fromOrder, bool followsSettings) noexcept
+{
+    // The running cascade, coefficient sets and states, becomes the one faded out.
+    std::copy (std::begin (sections), std::end (sections), std::begin (fadeSections));
+    fadeAlpha = 0.0;
+    fadeCounter = 0;
+    fadeFromOrder = fromOrder;
+    fadeFollowsSettings = followsSettings;
+    fadeActive = true;
+}
+
+void EQBandFilter::clearSectionStates() noexcept
 {
     for (auto& s : sections)
         s.leftS1 = s.leftS2 = s.rightS1 = s.rightS2 = 0.0;
+}
+
+void EQBandFilter::reset() noexcept
+{
+    clearSectionStates();
     std::fill (std::begin (biquadState), std::end (biquadState), 0.0);
     biquadFadeActive = false;
 }

@@ -246,6 +246,8 @@ private:
     double sweepSin = 0.0, sweepCos = 1.0;
     GainShape fadeShape { peak, 0.0, 1.0 }; // the faded-out biquad's, for a dynamic band's gains
     void designCascade (Section* target, int numSections) noexcept;
+    void startCascadeFade (int fromOrder, bool followsSettings) noexcept;
+    void clearSectionStates() noexcept;
     double sinCosOfFrequency (double& cosW) const noexcept;
 
     /** Runs the single biquad's crossfade from sample 0 until it ends or the block does, with the

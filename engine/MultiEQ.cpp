@@ -176,13 +176,16 @@ void MultiEQ::runStaticBand (int band, float* left, float* right, int numSamples
 
     // The detector and the band's own filter read the same input and do not depend on each other:
     // run in one loop, each overlaps the other's recursion.
+    // A crossfading biquad runs two filters, which the fused loop does not.
     bool fused = false;
     if (! filter.biquadFadeActive)
-        filter.withBiquadSteps ([&] (auto&& step)
     {
-        fused = detectorFilters[(size_t) band].bandPassDesign.processSteadyAlongside (
-            left, right, scLeft, scRight, numSamples, [&] (int k) { step (left[k], right[k]); });
-    });
+        filter.withBiquadSteps ([&] (auto&& step)
+        {
+            fused = detectorFilters[(size_t) band].bandPassDesign.processSteadyAlongside (
+                left, right, scLeft, scRight, numSamples, [&] (int k) { step (left[k], right[k]); });
+        });
+    }
 
     if (! fused)
     {

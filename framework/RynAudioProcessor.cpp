@@ -91,7 +91,7 @@ void RynAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
         const juce::ScopedLock stateLock (pluginState.getStateLock());
         const juce::ScopedLock audioLock (getCallbackLock());
 
-        if (state != nullptr && state->getTagName().equalsIgnoreCase ("PluginState"))
+        if (PluginState::isStateElement (state.get()))
             adoptEditorSizeProperties (*state);
 
         pluginState.loadFromXml (state.get(), true);
