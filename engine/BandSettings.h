@@ -23,8 +23,6 @@ struct BandSettings
     std::atomic<bool> audioDirty { true };
     /** Settings changed: the message thread re-applies them to the display and threshold filters. */
     std::atomic<bool> displayDirty { true };
-    /** The band's running state must be cleared before it next runs (type change, band deletion). */
-    std::atomic<bool> clearPending { false };
     /** Start from rest: clear the running state and jump to the settings without crossfade or glide. */
     std::atomic<bool> settlePending { false };
 

@@ -114,7 +114,7 @@ void EQBandFilter::updateCoefficients() noexcept
 
         // The cascade being faded out after an order change keeps its own order's design at the
         // new settings.
-        if (fadeActive && fadeFromOrder > 0 && fadeFollowsSettings)
+        if (fadeActive && fadeFromOrder > 0)
             designCascade (fadeSections, sectionsInUse (fadeFromOrder));
 
         const Section& first = sections[0];
@@ -143,39 +143,6 @@ double EQBandFilter::sinCosOfFrequency (double& cosW) const noexcept
 void EQBandFilter::beginGainSweep() noexcept
 {
     sweepSin = sinCosOfFrequency (sweepCos);
-}
-
-bool EQBandFilter::isFrequencyJump (double newFrequency) const noexcept
-{
-    // Near Nyquist the same ratio of frequencies moves the coefficients much further than low
-    // down: a 14 kHz shelf retuned to 20 kHz at 44.1 kHz rang out 5 dB above both settings.
-    const double fs = coefficientSampleRate();
-    const double from = std::tan (M_PI * DesignLimits::limitFrequency (frequency, fs) / fs);
-    const double to = std::tan (M_PI * DesignLimits::limitFrequency (newFrequency, fs) / fs);
-    return ! (to <= from * jumpRatio && from <= to * jumpRatio);
-}
-
-void EQBandFilter::beginCrossfade() noexcept
-{
-    if (isCutType (type))
-    {
-        startCascadeFade (sectionsInUse (order), false);
-        clearSectionStates();
-        return;
-    }
-
-    if (type != peak && type != lowShelf && type != highShelf)
-        return;
-
-    std::copy (std::begin (coefficients), std::end (coefficients), std::begin (fadeCoefficients));
-    std::copy (std::begin (biquadState), std::end (biquadState), std::begin (fadeBiquadState));
-    std::fill (std::begin (biquadState), std::end (biquadState), 0.0);
-    double c;
-    const double s = sinCosOfFrequency (c);
-    fadeShape = gainShape (s, c);
-    biquadFadeAlpha = 0.0;
-    biquadFadeCounter = 0;
-    biquadFadeActive = true;
 }
 
 EQBandFilter::GainShape EQBandFilter::gainShape (double s, double c) const noexcept
@@ -238,9 +205,8 @@ void EQBandFilter::setOrder (int numSections) noexcept
     const int n = sectionsInUse (numSections);
     order = n;
 
-    const bool crossfadeJustBegun = fadeActive && ! fadeFollowsSettings && fadeCounter == 0;
-    if (previousOrder != n && ! crossfadeJustBegun)
-        startCascadeFade (previousOrder, true);
+    if (previousOrder != n)
+        startCascadeFade (previousOrder);
 
     const double fs = coefficientSampleRate();
     highPassDesign.setup (fs, 2 * n, frequency);
@@ -264,14 +230,13 @@ void EQBandFilter::setSampleRate (double newSampleRate) noexcept
     fadeStep = (double) (1.0f / (float) fadeLength);
 }
 
-void EQBandFilter::startCascadeFade (int fromOrder, bool followsSettings) noexcept
+void EQBandFilter::startCascadeFade (int fromOrder) noexcept
 {
     // The running cascade, coefficient sets and states, becomes the one faded out.
     std::copy (std::begin (sections), std::end (sections), std::begin (fadeSections));
     fadeAlpha = 0.0;
     fadeCounter = 0;
     fadeFromOrder = fromOrder;
-    fadeFollowsSettings = followsSettings;
     fadeActive = true;
 }
 
@@ -285,7 +250,6 @@ void EQBandFilter::reset() noexcept
 {
     clearSectionStates();
     std::fill (std::begin (biquadState), std::end (biquadState), 0.0);
-    biquadFadeActive = false;
 }
 
 void EQBandFilter::processStereoSample (Section& s, float& left, float& right) noexcept
@@ -347,60 +311,11 @@ void EQBandFilter::processBiquadSample (float& left, float& right) noexcept
 
 void EQBandFilter::processBiquadBlock (float* left, float* right, int numSamples) noexcept
 {
-    const int faded = biquadFadeActive ? processBiquadCrossfade (nullptr, left, right, numSamples) : 0;
-
     withBiquadSteps ([&] (auto&& step)
     {
-        for (int k = faded; k < numSamples; ++k)
+        for (int k = 0; k < numSamples; ++k)
             step (left[k], right[k]);
     });
-}
-
-int EQBandFilter::processBiquadCrossfade (const float* gainsDb, float* left, float* right, int numSamples) noexcept
-{
-    GainCoefficients now { coefficients[0], coefficients[1], coefficients[2], coefficients[4], coefficients[5] };
-    GainCoefficients before { fadeCoefficients[0], fadeCoefficients[1], fadeCoefficients[2], fadeCoefficients[4], fadeCoefficients[5] };
-    const auto shape = gainShape (sweepSin, sweepCos);
-    double* o = fadeBiquadState;
-    double* n = biquadState;
-
-    int k = 0;
-    for (; k < numSamples && biquadFadeActive; ++k)
-    {
-        if (gainsDb != nullptr)
-        {
-            const double g = limitGain (gainsDb[k]);
-            const double a = std::exp (g * dbToLnA), sqrtA = std::exp (g * (dbToLnA * 0.5));
-            now = designGainBiquad (shape, a, sqrtA);
-            before = designGainBiquad (fadeShape, a, sqrtA);
-        }
-
-        float oldL = left[k], oldR = right[k];
-        biquadStep (oldL, o[0], o[1], before.b0, before.b1, before.b2, before.a1, before.a2);
-        biquadStep (oldR, o[2], o[3], before.b0, before.b1, before.b2, before.a1, before.a2);
-        biquadStep (left[k], n[0], n[1], now.b0, now.b1, now.b2, now.a1, now.a2);
-        biquadStep (right[k], n[2], n[3], now.b0, now.b1, now.b2, now.a1, now.a2);
-
-        // Gains, not powers: the two filters hear the same input, so their outputs are correlated.
-        left[k] = (float) ((double) left[k] * biquadFadeAlpha + (double) oldL * (1.0 - biquadFadeAlpha));
-        right[k] = (float) ((double) right[k] * biquadFadeAlpha + (double) oldR * (1.0 - biquadFadeAlpha));
-
-        biquadFadeAlpha += fadeStep;
-        if (++biquadFadeCounter >= fadeLength)
-            biquadFadeActive = false;
-    }
-
-    if (gainsDb != nullptr && k > 0)
-    {
-        // The faded-out biquad stays at the last gain, for a block that runs it statically.
-        fadeCoefficients[0] = before.b0;
-        fadeCoefficients[1] = before.b1;
-        fadeCoefficients[2] = before.b2;
-        fadeCoefficients[4] = before.a1;
-        fadeCoefficients[5] = before.a2;
-    }
-
-    return k;
 }
 
 void EQBandFilter::processGainSweepBlock (const float* gainsDb, float* left, float* right, int numSamples) noexcept
@@ -410,13 +325,12 @@ void EQBandFilter::processGainSweepBlock (const float* gainsDb, float* left, flo
 
     const double s = sweepSin, c = sweepCos;
     const auto shape = gainShape (s, c);
-    const int faded = biquadFadeActive ? processBiquadCrossfade (gainsDb, left, right, numSamples) : 0;
     double l1 = biquadState[0], l2 = biquadState[1], r1 = biquadState[2], r2 = biquadState[3];
 
     // Only the gain moves from sample to sample; everything that depends on type, frequency and Q
     // is fixed for the block. 10^(dB/40) is taken as an exponential, well inside the precision a
     // float sample can show.
-    for (int k = faded; k < numSamples; ++k)
+    for (int k = 0; k < numSamples; ++k)
     {
         const double g = limitGain (gainsDb[k]);
         const double sqrtA = type == peak ? 0.0 : std::exp (g * (dbToLnA * 0.5)); // the peak has no use for it
@@ -493,6 +407,5 @@ void EQBandFilter::finishTransitions() noexcept
     fadeActive = false;
     fadeCounter = fadeLength;
     fadeAlpha = 1.0;
-    biquadFadeActive = false;
     bandPassDesign.finishGlide();
 }

@@ -20,18 +20,8 @@
     its ten sections. sectionsForSteepness() maps the steepness parameter's 1-based value to v;
     values without a list item go to the nearest item (0 gives "12dB", 9 and above "96dB").
 
-    Jumps. A recursive filter's state belongs to the tuning it ran with: retuned far in one step,
-    the state rings out far above either setting (a +6 dB peak moved from 10 kHz to 50 Hz peaked
-    23 dB above both on pink noise; a Q 20 shelf flipped at every block blew up). A move further
-    than jumpRatio therefore crossfades over the same 60 ms as a steepness change: the old filter
-    plays on at its own settings with its own state and fades out, the new one starts from rest and
-    fades in, with gains that sum to one (the two hear the same input), so no sample is larger than
-    the larger of the two filters'. Measured against that on the same cases: retuning in place
-    rang up to 33 dB over; gliding the frequency over 60 ms with the state kept stayed within on
-    most cases but rang 2.2 dB over for a Q 20 peak moved from 10 kHz to 50 Hz, and redesigns a
-    whole cascade at every sample while it glides; a crossfade whose new filter takes over the old
-    state rang up to 29 dB over. Shorter moves retune in place (at most about 0.7 dB measured for
-    a semitone). Nothing is added while no frequency moves but a test per block.
+    Jumps. How a band goes from one setting to another (a glide, a crossfade, waiting) is decided
+    and run by BandTransition; this class is the filter at one setting.
 
     Threads. The object has one writer at a time: the audio thread owns the audio and detector
     filters, the message thread owns the display and threshold copies it draws from. Nothing here is
@@ -74,34 +64,15 @@ public:
 
     /** Number of cascade sections, clamped to 1..maxSections. A change starts (or restarts) a
         crossfade of fadeLength samples from the current cascade to the new one, and designs the new
-        cascade's sections at once. Right after beginCrossfade() the sound to fade out is already
-        held, so the new order only joins the crossfade that has begun. */
+        cascade's sections at once. */
     void setOrder (int numSections) noexcept;
-
-    /** A move of the frequency to newFrequency in one step is a jump when the frequencies the
-        bilinear transform maps them to (tan (pi f / fs), which is what the coefficients follow)
-        differ by more than this factor: about a semitone. */
-    static constexpr double jumpRatio = 1.06;
-    bool isFrequencyJump (double newFrequency) const noexcept;
-
-    /** Lets the filter as it runs now, its coefficients and state, play on at its own settings and
-        fade out over fadeLength samples, while the settings applied next (the caller sets them and
-        calls updateCoefficients()) start from rest and fade in. For a move the running state cannot
-        follow: retuned far at once, a recursive filter's state belongs to the old tuning and rings
-        out far above either setting. The type's own path fades: the cascade for the cut types,
-        the single biquad for peak and shelves, static or dynamic. */
-    void beginCrossfade() noexcept;
-
-    /** Whether the crossfade of the path the type runs still goes on. */
-    bool isCrossfading() const noexcept { return isCutType (type) ? fadeActive : biquadFadeActive; }
 
     /** A sample rate that is not a positive finite number is ignored. Sets the crossfade length to
         round (0.06 * sampleRate) samples. */
     void setSampleRate (double newSampleRate) noexcept;
 
-    /** Clears the cascade's section states and the single biquad's state, and ends the single
-        biquad's crossfade. The crossfade's old cascade, the band-pass's state, the coefficient sets
-        and the settings stay. */
+    /** Clears the cascade's section states and the single biquad's state. The crossfade's old
+        cascade, the band-pass's state, the coefficient sets and the settings stay. */
     void reset() noexcept;
 
     /** One stereo sample through the cut cascade, crossfading while an order change runs. */
@@ -192,9 +163,6 @@ public:
     int previousOrder = -1;
     int fadeFromOrder = -1;
     bool fadeActive = false;
-    /** An order change's faded-out cascade follows later moves of the settings; a jump's keeps the
-        settings it had. */
-    bool fadeFollowsSettings = true;
     double fadeAlpha = 0.0;
     int fadeCounter = 0;
     int fadeLength = 200;
@@ -214,13 +182,6 @@ public:
     double sampleRate = 44100.0;
     double coefficients[6] {}; // b0, b1, b2, a0, a1, a2; a0 = 1 (for the cut types: the first section's)
     double biquadState[4] {};  // left s1, left s2, right s1, right s2
-
-    /** The single biquad fading out after a jump, and how far its crossfade has got. */
-    bool biquadFadeActive = false;
-    int biquadFadeCounter = 0;
-    double biquadFadeAlpha = 1.0;
-    double fadeCoefficients[6] {};
-    double fadeBiquadState[4] {};
 
 private:
     /** The normalised coefficient set (a0 = 1) of a peak or shelf biquad. */
@@ -244,14 +205,9 @@ private:
     void computeGainCoefficients (double sinW, double cosW) noexcept;
 
     double sweepSin = 0.0, sweepCos = 1.0;
-    GainShape fadeShape { peak, 0.0, 1.0 }; // the faded-out biquad's, for a dynamic band's gains
     void designCascade (Section* target, int numSections) noexcept;
-    void startCascadeFade (int fromOrder, bool followsSettings) noexcept;
+    void startCascadeFade (int fromOrder) noexcept;
     void clearSectionStates() noexcept;
     double sinCosOfFrequency (double& cosW) const noexcept;
 
-    /** Runs the single biquad's crossfade from sample 0 until it ends or the block does, with the
-        fixed coefficient sets, or with both designed at gainsDb[k] when gainsDb is given. Returns
-        the samples done. */
-    int processBiquadCrossfade (const float* gainsDb, float* left, float* right, int numSamples) noexcept;
 };

@@ -2,6 +2,7 @@
 
 #include "AudioComponent.h"
 #include "BandSettings.h"
+#include "BandTransition.h"
 #include "Compressor.h"
 #include "EQBandFilter.h"
 #include "LevelMeter.h"
@@ -9,6 +10,7 @@
 
 #include <array>
 #include <atomic>
+#include <utility>
 
 /** The equaliser engine: sixteen bands that filter a stereo block in place, one after the other.
     Each band is a cut, a static peak or shelf, or a dynamic peak or shelf whose gain follows the
@@ -110,31 +112,38 @@ public:
     /** Whether the band ran as a dynamic band in the last block. */
     std::array<std::atomic<bool>, numBands> bandDynamicNow {};
 
-private:
-    enum class Mode { off, cut, staticGain, dynamic };
+    /** What a band's parameters ask for now. */
+    BandSetup wantedSetup (int band) const noexcept;
 
+    /** How each band goes from one setup to the next; the audio thread's. */
+    const BandTransition& getTransition (int band) const noexcept { return transitions[(size_t) band]; }
+
+private:
     void processChunk (float* left, float* right, int numSamples);
-    void applyPendingSettings (int band);
-    Mode decideMode (int band) const noexcept;
-    void runDetector (int band, const float* left, const float* right, int numSamples);
-    void runStaticBand (int band, float* left, float* right, int numSamples);
-    void runDynamicBand (int band, float* left, float* right, int numSamples);
+    void applyPendingSettings (int band, int numSamples);
     void configureFilter (EQBandFilter& filter, int band, double gainDb) const;
     float gainFromParameter (int band) const noexcept;
     static float thresholdFromParameter (float value) noexcept;
-    static void replaceNonFinite (float* data, int numSamples) noexcept;
     template <typename Fn>
     void withCallbackLock (Fn&& fn);
 
+    template <size_t... band>
+    static std::array<BandTransition, numBands> makeTransitions (MultiEQ& e, std::index_sequence<band...>)
+    {
+        return { { BandTransition (e.audioFilters[band], e.detectorFilters[band], e.compressors[band])... } };
+    }
+
     std::array<BandSettings, numBands> settings;
-    std::array<bool, numBands> ranDynamic {};
+    std::array<BandTransition, numBands> transitions { makeTransitions (*this, std::make_index_sequence<numBands>()) };
     std::atomic<double> engineSampleRate { 44100.0 };
 
     float gainReduction[maxSamplesPerCall] {};
-    // The detector's output of the band being processed: the bands run one after the other, and each
-    // uses it before the next band starts.
+    // The detector's output of the band being processed, and the block of a band being faded out:
+    // the bands run one after the other, and each uses them before the next band starts.
     float sideChainLeft[maxSamplesPerCall] {};
     float sideChainRight[maxSamplesPerCall] {};
+    float fadeLeft[maxSamplesPerCall] {};
+    float fadeRight[maxSamplesPerCall] {};
 
     EQBandFilter responseScratch; // message thread: a band's filter at its present gain, for the sum
 

@@ -227,7 +227,6 @@ void MultiEQ::applyBandType (int band, float value)
 
     const bool wasCut = isCutType (band);
     settings[i].type = type;
-    settings[i].clearPending = true;
 
     if (EQBandFilter::isCutType (type))
     {
@@ -277,6 +276,7 @@ void MultiEQ::applyBandInUse (int band, float value)
     withCallbackLock ([&]
     {
         bandInUse[(size_t) band] = value != 0.0f;
+        settings[(size_t) band].markChanged();
         updateDynamicFlag();
     });
 }
@@ -295,7 +295,6 @@ void MultiEQ::resetBand (int band)
     }
 
     settings[i].type = EQBandFilter::peak;
-    settings[i].clearPending = true;
     bandGain[i] = 0.0f;
     bandThreshold[i] = 0.0f;
     settings[i].markChanged();
