@@ -86,7 +86,8 @@ bool BandTransition::change (const BandSetup& wanted, int numSamples) noexcept
 
         const bool compressingThrough = current.mode() == BandSetup::Mode::dynamic && wanted.mode() == BandSetup::Mode::dynamic
                                         && ! current.expand && ! wanted.expand;
-        running.startFromRest (wanted, compressingThrough, false);
+        // A band that did not play kept its detector where it stopped, gliding or not: it starts anew.
+        running.startFromRest (wanted, compressingThrough, ! current.active);
         current = wanted;
         gliding = false;
         return true;

@@ -1,200 +1,102 @@
-#include "OrvaneEqAudioProcessor.h"
-#include "Signals.h"
+#include "BandPlayer.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 #include <vector>
 
-// A band's frequency moved any distance within one block, as a typed value or step automation moves
-// it, must take the output from the old settings' sound to the new one without a burst above either.
-// Each case runs the same pink noise through three processors: one at the old settings throughout,
-// one at the new settings throughout and one that jumps, and compares peaks after the jump.
+// A band's settings changed any distance within one block (a typed value, step automation, a host
+// sending a program, a band switched off, retuned and switched on again) must take the output from
+// the old settings' sound to the new one without a burst above either. Each case runs the same pink
+// noise through processors that hold each setting still and one that changes, and compares peaks
+// from the change on.
 namespace frequency_jump_test
 {
 using namespace orvane::test;
+using namespace orvane::test::band_player;
 
 namespace
 {
 constexpr int blockSize = 512;
 constexpr double allowedAboveDb = 1.5;
 
-enum class Move { typed, automated };
-
-struct Band
-{
-    const char* type;     // a band type list item
-    int steepnessDb = 12; // cut types: 12 .. 96
-    double gainDb = 0.0;  // within the default +-18 dB range
-    double q = 1.0;
-    double thresholdDb = 0.0;
-    bool expand = false;
-};
-
-float normalisedFrequency (double hz)
-{
-    const double real = std::log (hz / 15.0) / std::log (35000.0 / 15.0);
-    return (float) ((real - 0.036) / 0.892);
-}
-
-/** One processor with band 1 in use, driven as a host drives it. */
-class Player
-{
-public:
-    Player (double rate, const Band& band, double hz)
-    {
-        processor->setRateAndBufferSizeDetails (rate, blockSize);
-        processor->prepareToPlay (rate, blockSize);
-
-        const int item = juce::StringArray { "Low Cut", "High Cut", "Peak", "Low Shelf", "High Shelf" }.indexOf (band.type) + 1;
-        set ("EQ-filterType1", (float) item / 24.0f);
-        set ("EQ-filterSteep1", (float) (band.steepnessDb / 12) / 24.0f);
-        set ("EQ-freq1", normalisedFrequency (hz));
-        set ("EQ-Bandwidth1", (float) std::sqrt ((band.q - 0.2) / 19.8));
-        set ("EQ-gain1", (float) ((band.gainDb + 18.0) / 36.0));
-        set ("EQ-thresh1", (float) (1.0 + band.thresholdDb / 60.0));
-        set ("EQ-ratio1", (4.0f - 1.0f) / 7.0f);
-        set ("EQ-Dynamic1", band.expand ? 1.0f : 0.0f);
-        set ("EQ-used1", 1.0f);
-    }
-
-    void moveTo (double hz, Move move)
-    {
-        if (move == Move::typed)
-            processor->multiEQ.setBandFrequency (0, hz); // what a band panel's field does
-        else
-            set ("EQ-freq1", normalisedFrequency (hz));
-    }
-
-    /** Processes one block of the input at `start` into the output. */
-    void play (const std::vector<float>& inL, const std::vector<float>& inR, std::vector<float>& outL, std::vector<float>& outR, int start)
-    {
-        buffer.copyFrom (0, 0, inL.data() + start, blockSize);
-        buffer.copyFrom (1, 0, inR.data() + start, blockSize);
-        processor->processBlock (buffer, midi);
-        std::copy_n (buffer.getReadPointer (0), blockSize, outL.begin() + start);
-        std::copy_n (buffer.getReadPointer (1), blockSize, outR.begin() + start);
-    }
-
-private:
-    void set (const juce::String& id, float normalised)
-    {
-        auto* parameter = processor->pluginState.findParameter (id);
-        EXPECT_NE (parameter, &processor->pluginState.getDummyParameter()) << "no parameter " << id;
-        parameter->setValue (normalised);
-    }
-
-    std::unique_ptr<OrvaneEqAudioProcessor> processor = std::make_unique<OrvaneEqAudioProcessor>();
-    juce::AudioBuffer<float> buffer { 2, blockSize };
-    juce::MidiBuffer midi;
-};
-
-/** Stereo pink noise peaking at about -2 dBFS. */
-struct Noise
-{
-    explicit Noise (int numBlocks)
-        : left (pinkNoise (numBlocks * blockSize, 11)), right (pinkNoise (numBlocks * blockSize, 12))
-    {
-        float peak = 0.0f;
-        for (auto* channel : { &left, &right })
-            for (auto x : *channel)
-                peak = std::max (peak, std::abs (x));
-        for (auto* channel : { &left, &right })
-            for (auto& x : *channel)
-                x *= 0.79f / peak;
-    }
-
-    std::vector<float> left, right;
-};
-
-struct Output
-{
-    explicit Output (int numSamples) : left ((size_t) numSamples), right ((size_t) numSamples) {}
-
-    /** Largest magnitude in [from, to); infinity where a sample is not finite. */
-    double peak (int from, int to) const
-    {
-        double p = 0.0;
-        for (const auto* channel : { &left, &right })
-            for (int k = from; k < to; ++k)
-            {
-                const double x = (*channel)[(size_t) k];
-                if (! std::isfinite (x))
-                    return HUGE_VAL;
-                p = std::max (p, std::abs (x));
-            }
-        return p;
-    }
-
-    std::vector<float> left, right;
-};
-
-double rmsOfDifference (const Output& a, const Output& b, int from, int to)
-{
-    double sum = 0.0;
-    for (int k = from; k < to; ++k)
-        for (const auto c : { 0, 1 })
-        {
-            const double d = (double) (c == 0 ? a.left : a.right)[(size_t) k] - (c == 0 ? b.left : b.right)[(size_t) k];
-            sum += d * d;
-        }
-    return std::sqrt (sum / (2.0 * (to - from)));
-}
-
-double rmsOf (const Output& a, int from, int to)
-{
-    return std::sqrt (0.5 * (rms (a.left.data() + from, to - from) * rms (a.left.data() + from, to - from)
-                           + rms (a.right.data() + from, to - from) * rms (a.right.data() + from, to - from)));
-}
-
-/** What a jump (or a run of jumps) gave, against the old and the new settings held throughout. */
+/** What the changes gave, against the settings held still throughout. */
 struct Outcome
 {
-    double peakAboveDb;       // the jumping output's peak over the larger of the two settings' peaks
+    double peakAboveDb;         // the changing output's peak over the largest of the settings' peaks
     double jumpPeakDbfs;
-    double settledDifferenceDb; // at the end: the jumping output against the new settings', relative to the latter
-    double settledLevelDb;      // at the end: the jumping output's level against the new settings'
+    double settledDifferenceDb; // at the end: the changing output against the new settings', relative to the latter
+    double settledLevelDb;      // at the end: the changing output's level against the new settings'
 };
 
 /** Plays `blocksBefore` blocks at `from`, then calls moves (player, block) before each further block,
-    and compares the output from the first move on with the two references. */
+    and compares the output from the first move on with `from` and `to` held still, and with the
+    band off when the changes pass through it (it is a setting the listener hears). */
 template <typename Moves>
-Outcome play (double rate, const Band& band, double from, double to, int blocksBefore, int blocksAfter, Moves&& moves)
+Outcome play (double rate, const Setting& from, const Setting& to, int blocksBefore, int blocksAfter, Moves&& moves,
+              bool passesOff = false)
 {
     const int numBlocks = blocksBefore + blocksAfter;
-    const Noise noise (numBlocks);
-    Player oldSettings (rate, band, from), newSettings (rate, band, to), jumping (rate, band, from);
-    Output oldOut (numBlocks * blockSize), newOut (numBlocks * blockSize), jumpOut (numBlocks * blockSize);
+    const Noise noise (numBlocks * blockSize);
+    const auto oldOut = held (rate, from, noise, blockSize);
+    const auto newOut = held (rate, to, noise, blockSize);
 
+    Player changing (rate, from);
+    Output out (numBlocks * blockSize);
     for (int b = 0; b < numBlocks; ++b)
     {
-        const int start = b * blockSize;
         if (b >= blocksBefore)
-            moves (jumping, b - blocksBefore);
-        oldSettings.play (noise.left, noise.right, oldOut.left, oldOut.right, start);
-        newSettings.play (noise.left, noise.right, newOut.left, newOut.right, start);
-        jumping.play (noise.left, noise.right, jumpOut.left, jumpOut.right, start);
+            moves (changing, b - blocksBefore);
+        changing.play (noise.left, noise.right, out.left, out.right, b * blockSize, blockSize);
     }
 
     const int from0 = blocksBefore * blockSize, end = numBlocks * blockSize;
-    const double reference = std::max (oldOut.peak (from0, end), newOut.peak (from0, end));
-    const double jumpPeak = jumpOut.peak (from0, end);
+    double reference = std::max (oldOut.peak (from0, end), newOut.peak (from0, end));
+    if (passesOff)
+    {
+        Setting off = from;
+        off.enabled = false;
+        reference = std::max (reference, held (rate, off, noise, blockSize).peak (from0, end));
+    }
+
+    const double peak = out.peak (from0, end);
     const int tail = end - (int) (0.25 * rate);
-    return { decibels (jumpPeak / reference), decibels (jumpPeak),
-             decibels (rmsOfDifference (jumpOut, newOut, tail, end) / rmsOf (newOut, tail, end)),
-             decibels (rmsOf (jumpOut, tail, end) / rmsOf (newOut, tail, end)) };
+    return { decibels (peak / reference), decibels (peak),
+             decibels (out.rmsOfDifference (newOut, tail, end) / newOut.rms (tail, end)),
+             decibels (out.rms (tail, end) / newOut.rms (tail, end)) };
+}
+
+/** How the change reaches the band. */
+enum class Path
+{
+    oneBlock,       // every parameter that differs, in one block
+    offRetuneOn,    // Enabled off, two blocks later the new settings, two blocks later Enabled on
+    outRetuneIn     // the same through In Use
+};
+
+Setting at (Setting s, double hz)
+{
+    s.frequency = hz;
+    return s;
 }
 
 struct JumpCase
 {
     const char* name;
     double rate;
-    Band band;
-    double from, to;
-    Move move;
+    Setting from, to;
+    Move move = Move::automated;
+    Path path = Path::oneBlock;
 };
+
+/** A frequency jump of one setting. */
+JumpCase jump (const char* name, double rate, const Setting& s, double from, double to, Move move)
+{
+    return { name, rate, at (s, from), at (s, to), move };
+}
+
+using S = Setting;
 
 std::ostream& operator<< (std::ostream& os, const JumpCase& c) { return os << c.name; }
 
@@ -202,34 +104,89 @@ class FrequencyJump : public testing::TestWithParam<JumpCase> {};
 
 const JumpCase jumpCases[] = {
     // What users met: a typed frequency, step automation, a host sending a program one value at a time.
-    { "PeakPlus6_10kTo50", 48000.0, { "Peak", 12, 6.0 }, 10000.0, 50.0, Move::typed },
-    { "PeakPlus6_16kTo40", 48000.0, { "Peak", 12, 6.0 }, 16000.0, 40.0, Move::automated },
-    { "PeakPlus18_10kTo50", 48000.0, { "Peak", 12, 18.0 }, 10000.0, 50.0, Move::automated },
-    { "HighCut24_10kTo50", 48000.0, { "High Cut", 24 }, 10000.0, 50.0, Move::typed },
-    { "LowCut24_16kTo40", 48000.0, { "Low Cut", 24 }, 16000.0, 40.0, Move::automated },
-    { "LowShelfPlus6_16kTo40", 48000.0, { "Low Shelf", 12, 6.0 }, 16000.0, 40.0, Move::typed },
+    jump ("PeakPlus6_10kTo50", 48000.0, S { "Peak", 12, 6.0 }, 10000.0, 50.0, Move::typed),
+    jump ("PeakPlus6_16kTo40", 48000.0, S { "Peak", 12, 6.0 }, 16000.0, 40.0, Move::automated),
+    jump ("PeakPlus18_10kTo50", 48000.0, S { "Peak", 12, 18.0 }, 10000.0, 50.0, Move::automated),
+    jump ("HighCut24_10kTo50", 48000.0, S { "High Cut", 24 }, 10000.0, 50.0, Move::typed),
+    jump ("LowCut24_16kTo40", 48000.0, S { "Low Cut", 24 }, 16000.0, 40.0, Move::automated),
+    jump ("LowShelfPlus6_16kTo40", 48000.0, S { "Low Shelf", 12, 6.0 }, 16000.0, 40.0, Move::typed),
     // Every type and steepness, both directions, the rates hosts run at.
-    { "HighShelfPlus18Q20_20To20k_44k1", 44100.0, { "High Shelf", 12, 18.0, 20.0 }, 20.0, 20000.0, Move::automated },
-    { "HighShelfPlus18Q20_20kTo20_96k", 96000.0, { "High Shelf", 12, 18.0, 20.0 }, 20000.0, 20.0, Move::typed },
-    { "PeakPlus18Q20_40To16k_192k", 192000.0, { "Peak", 12, 18.0, 20.0 }, 40.0, 16000.0, Move::typed },
-    { "PeakMinus18Q20_16kTo40_44k1", 44100.0, { "Peak", 12, -18.0, 20.0 }, 16000.0, 40.0, Move::automated },
-    { "LowShelfMinus12Q6_40To16k_96k", 96000.0, { "Low Shelf", 12, -12.0, 6.0 }, 40.0, 16000.0, Move::automated },
-    { "LowCut96_40To16k_96k", 96000.0, { "Low Cut", 96 }, 40.0, 16000.0, Move::typed },
-    { "HighCut96_16kTo40_44k1", 44100.0, { "High Cut", 96 }, 16000.0, 40.0, Move::automated },
-    { "HighCut48_20To20k_192k", 192000.0, { "High Cut", 48 }, 20.0, 20000.0, Move::typed },
-    { "LowCut12_20kTo20_48k", 48000.0, { "Low Cut", 12 }, 20000.0, 20.0, Move::automated },
-    { "PeakPlus18Q20_1kTo2k", 48000.0, { "Peak", 12, 18.0, 20.0 }, 1000.0, 2000.0, Move::automated },
+    jump ("HighShelfPlus18Q20_20To20k_44k1", 44100.0, S { "High Shelf", 12, 18.0, 20.0 }, 20.0, 20000.0, Move::automated),
+    jump ("HighShelfPlus18Q20_20kTo20_96k", 96000.0, S { "High Shelf", 12, 18.0, 20.0 }, 20000.0, 20.0, Move::typed),
+    jump ("PeakPlus18Q20_40To16k_192k", 192000.0, S { "Peak", 12, 18.0, 20.0 }, 40.0, 16000.0, Move::typed),
+    jump ("PeakMinus18Q20_16kTo40_44k1", 44100.0, S { "Peak", 12, -18.0, 20.0 }, 16000.0, 40.0, Move::automated),
+    jump ("LowShelfMinus12Q6_40To16k_96k", 96000.0, S { "Low Shelf", 12, -12.0, 6.0 }, 40.0, 16000.0, Move::automated),
+    jump ("LowCut96_40To16k_96k", 96000.0, S { "Low Cut", 96 }, 40.0, 16000.0, Move::typed),
+    jump ("HighCut96_16kTo40_44k1", 44100.0, S { "High Cut", 96 }, 16000.0, 40.0, Move::automated),
+    jump ("HighCut48_20To20k_192k", 192000.0, S { "High Cut", 48 }, 20.0, 20000.0, Move::typed),
+    jump ("LowCut12_20kTo20_48k", 48000.0, S { "Low Cut", 12 }, 20000.0, 20.0, Move::automated),
+    jump ("PeakPlus18Q20_1kTo2k", 48000.0, S { "Peak", 12, 18.0, 20.0 }, 1000.0, 2000.0, Move::automated),
     // Short moves where the resonance is sharpest or the coefficients move furthest.
-    { "HighShelfPlus18Q20_14kTo20k_44k1", 44100.0, { "High Shelf", 12, 18.0, 20.0 }, 14000.0, 20000.0, Move::automated },
-    { "HighShelfMinus18Q20_61To76_44k1", 44100.0, { "High Shelf", 12, -18.0, 20.0 }, 61.0, 76.0, Move::typed },
-    { "LowShelfPlus18Q20_61To76_44k1", 44100.0, { "Low Shelf", 12, 18.0, 20.0 }, 61.0, 76.0, Move::automated },
-    { "HighShelfMinus18Q20_39To43_44k1", 44100.0, { "High Shelf", 12, -18.0, 20.0 }, 39.0, 43.0, Move::typed },
+    jump ("HighShelfPlus18Q20_14kTo20k_44k1", 44100.0, S { "High Shelf", 12, 18.0, 20.0 }, 14000.0, 20000.0, Move::automated),
+    jump ("HighShelfMinus18Q20_61To76_44k1", 44100.0, S { "High Shelf", 12, -18.0, 20.0 }, 61.0, 76.0, Move::typed),
+    jump ("LowShelfPlus18Q20_61To76_44k1", 44100.0, S { "Low Shelf", 12, 18.0, 20.0 }, 61.0, 76.0, Move::automated),
+    jump ("HighShelfMinus18Q20_39To43_44k1", 44100.0, S { "High Shelf", 12, -18.0, 20.0 }, 39.0, 43.0, Move::typed),
     // Dynamic bands: the detector and the per-sample gain move with the band.
-    { "DynamicPeak_10kTo50", 48000.0, { "Peak", 12, 6.0, 1.0, -30.0 }, 10000.0, 50.0, Move::automated },
-    { "DynamicHighShelfQ20_20To20k_44k1", 44100.0, { "High Shelf", 12, 12.0, 20.0, -40.0 }, 20.0, 20000.0, Move::typed },
-    { "ExpandingPeak_50To10k_192k", 192000.0, { "Peak", 12, 0.0, 4.0, -30.0, true }, 50.0, 10000.0, Move::typed },
-    { "ExpandingLowShelf_16kTo40", 48000.0, { "Low Shelf", 12, -6.0, 1.0, -20.0, true }, 16000.0, 40.0, Move::automated },
-    { "ExpandingHighShelfQ20_20To20k_96k", 96000.0, { "High Shelf", 12, 0.0, 20.0, -30.0, true }, 20.0, 20000.0, Move::automated },
+    jump ("DynamicPeak_10kTo50", 48000.0, S { "Peak", 12, 6.0, 1.0, -30.0 }, 10000.0, 50.0, Move::automated),
+    jump ("DynamicHighShelfQ20_20To20k_44k1", 44100.0, S { "High Shelf", 12, 12.0, 20.0, -40.0 }, 20.0, 20000.0, Move::typed),
+    jump ("ExpandingPeak_50To10k_192k", 192000.0, S { "Peak", 12, 0.0, 4.0, -30.0, true }, 50.0, 10000.0, Move::typed),
+    jump ("ExpandingLowShelf_16kTo40", 48000.0, S { "Low Shelf", 12, -6.0, 1.0, -20.0, true }, 16000.0, 40.0, Move::automated),
+    jump ("ExpandingHighShelfQ20_20To20k_96k", 96000.0, S { "High Shelf", 12, 0.0, 20.0, -30.0, true }, 20.0, 20000.0, Move::automated),
+    // Switched off (or out of use), retuned far, switched on again: the filter kept the old
+    // tuning's state while it did not run.
+    { "Off_PeakPlus18_10kTo50", 48000.0, S { "Peak", 12, 18.0, 1.0, 0.0, false, 10000.0 }, S { "Peak", 12, 18.0, 1.0, 0.0, false, 50.0 },
+      Move::automated, Path::offRetuneOn },
+    { "Off_HighCut24_10kTo50_typed", 48000.0, S { "High Cut", 24, 0.0, 1.0, 0.0, false, 10000.0 }, S { "High Cut", 24, 0.0, 1.0, 0.0, false, 50.0 },
+      Move::typed, Path::offRetuneOn },
+    { "OutOfUse_HighCut24_10kTo50", 48000.0, S { "High Cut", 24, 0.0, 1.0, 0.0, false, 10000.0 }, S { "High Cut", 24, 0.0, 1.0, 0.0, false, 50.0 },
+      Move::automated, Path::outRetuneIn },
+    { "Off_ExpandingHighShelfQ20_20To20k", 48000.0, S { "High Shelf", 12, 0.0, 20.0, -30.0, true, 20.0 },
+      S { "High Shelf", 12, 0.0, 20.0, -30.0, true, 20000.0 }, Move::automated, Path::offRetuneOn },
+    { "OutOfUse_PeakPlus18Q20_16kTo40_ToLowShelf_192k", 192000.0, S { "Peak", 12, 18.0, 20.0, 0.0, false, 16000.0 },
+      S { "Low Shelf", 12, 18.0, 20.0, 0.0, false, 40.0 }, Move::typed, Path::outRetuneIn },
+    { "OutOfUse_LowCut96_40_ToDynamicPeak_16k_44k1", 44100.0, S { "Low Cut", 96, 0.0, 1.0, 0.0, false, 40.0 },
+      S { "Peak", 96, 12.0, 8.0, -40.0, false, 16000.0 }, Move::automated, Path::outRetuneIn },
+    { "Off_CompressingHighShelfPlus15_1kTo29", 48000.0, S { "High Shelf", 12, 15.0, 1.0, -20.0, false, 1000.0, 1.7 },
+      S { "High Shelf", 12, 15.0, 1.0, -20.0, false, 29.0, 1.7 }, Move::automated, Path::offRetuneOn },
+    { "OutOfUse_LowCut_ToCompressingLowShelfPlus18Q8_40", 44100.0, S { "Low Cut", 24, 0.0, 1.0, 0.0, false, 40.0 },
+      S { "Low Shelf", 24, 18.0, 8.0, -30.0, false, 40.0, 8.0 }, Move::automated, Path::outRetuneIn },
+    // Type, frequency and steepness in one block, as a host sends a program.
+    { "ExpandingHighShelfQ20_20_ToPeak_20k", 48000.0, S { "High Shelf", 12, 0.0, 20.0, -30.0, true, 20.0 },
+      S { "Peak", 12, 0.0, 20.0, -30.0, true, 20000.0 } },
+    { "ExpandingHighShelfQ20_20_ToPeak_20k_96k", 96000.0, S { "High Shelf", 12, 6.0, 20.0, -40.0, true, 20.0 },
+      S { "Peak", 12, 6.0, 20.0, -40.0, true, 20000.0 } },
+    { "PeakPlus18Q20_10k_ToHighCut48_50", 48000.0, S { "Peak", 12, 18.0, 20.0, 0.0, false, 10000.0 },
+      S { "High Cut", 48, 18.0, 20.0, 0.0, false, 50.0 } },
+    { "LowCut96_16k_ToHighCut12_40_44k1", 44100.0, S { "Low Cut", 96, 0.0, 1.0, 0.0, false, 16000.0 },
+      S { "High Cut", 12, 0.0, 1.0, 0.0, false, 40.0 } },
+    { "HighCut24_50_ToLowShelfPlus18_16k", 48000.0, S { "High Cut", 24, 0.0, 1.0, 0.0, false, 50.0 },
+      S { "Low Shelf", 24, 18.0, 2.0, 0.0, false, 16000.0 } },
+    // A dynamic band's threshold, ratio, expansion or gain: the gain it built under one setting
+    // was applied under the next.
+    { "CompressingHighShelf_ThresholdAndExpand", 48000.0, S { "High Shelf", 12, -7.6, 1.0, -59.4, false, 1000.0, 4.9 },
+      S { "High Shelf", 12, -7.6, 1.0, -43.8, true, 1000.0, 4.9 } },
+    { "ExpandingLowShelf_GainAndThresholdRise", 48000.0, S { "Low Shelf", 12, 0.0, 1.0, -55.2, true, 300.0 },
+      S { "Low Shelf", 12, 11.6, 1.0, -25.9, true, 300.0 } },
+    { "CompressingHighShelf_1kTo29_GainRises", 48000.0, S { "High Shelf", 12, -11.0, 1.0, -19.6, false, 1000.0, 4.0 },
+      S { "High Shelf", 12, 15.0, 1.0, -19.6, false, 29.0, 1.7 } },
+    { "CompressingPeakQ20_16kTo30", 96000.0, S { "Peak", 12, 18.0, 20.0, -40.0, false, 16000.0, 8.0 },
+      S { "Peak", 12, 18.0, 20.0, -40.0, false, 30.0, 8.0 } },
+    { "ExpandingPeak_RatioFalls", 44100.0, S { "Peak", 12, 0.0, 2.0, -50.0, true, 2000.0, 8.0 },
+      S { "Peak", 12, 0.0, 2.0, -50.0, true, 2000.0, 1.5 } },
+    { "ExpandingPeak_ToCompressing", 48000.0, S { "Peak", 12, 6.0, 1.0, -40.0, true, 500.0 },
+      S { "Peak", 12, 6.0, 1.0, -40.0, false, 500.0 } },
+    { "CompressingPeak_ThresholdGainAndFarMove_96k", 96000.0, S { "Peak", 12, 12.0, 4.0, -50.0, false, 10000.0, 8.0 },
+      S { "Peak", 12, -12.0, 4.0, -10.0, false, 60.0, 2.0 } },
+    { "ExpandingHighShelf_GainAndMove_192k", 192000.0, S { "High Shelf", 12, -18.0, 1.0, -45.0, true, 4000.0 },
+      S { "High Shelf", 12, 18.0, 1.0, -45.0, true, 5000.0 } },
+    { "StaticPeak_TurnsExpanding", 48000.0, S { "Peak", 12, 6.0, 1.0, 0.0, true, 200.0 },
+      S { "Peak", 12, 6.0, 1.0, -50.0, true, 200.0 } },
+    { "ExpandingPeak_TurnsStatic", 48000.0, S { "Peak", 12, 6.0, 1.0, -50.0, true, 200.0 },
+      S { "Peak", 12, 6.0, 1.0, 0.0, true, 200.0 } },
+    { "StaticPeakQ20_GainFlip", 44100.0, S { "Peak", 12, -18.0, 20.0, 0.0, false, 3000.0 },
+      S { "Peak", 12, 18.0, 20.0, 0.0, false, 3000.0 } },
+    { "StaticShelf_QFar", 48000.0, S { "Low Shelf", 12, 18.0, 0.2, 0.0, false, 200.0 },
+      S { "Low Shelf", 12, 18.0, 20.0, 0.0, false, 200.0 } },
 };
 
 INSTANTIATE_TEST_SUITE_P (Cases, FrequencyJump, testing::ValuesIn (jumpCases),
@@ -240,11 +197,32 @@ TEST_P (FrequencyJump, GoesToTheNewSoundWithoutABurst)
     const auto& c = GetParam();
     const int blocksBefore = (int) std::ceil (1.0 * c.rate / blockSize);
     // A compressor releases at 20 dB a second: a dynamic band is given the time to forget the old one.
-    const bool dynamic = c.band.thresholdDb < 0.0;
+    const bool dynamic = c.from.isDynamic() || c.to.isDynamic();
     const int blocksAfter = (int) std::ceil ((dynamic ? 3.0 : 1.5) * c.rate / blockSize);
 
-    const auto outcome = play (c.rate, c.band, c.from, c.to, blocksBefore, blocksAfter,
-                               [&] (Player& p, int block) { if (block == 0) p.moveTo (c.to, c.move); });
+    auto off = c.to;
+    (c.path == Path::offRetuneOn ? off.enabled : off.inUse) = false;
+    auto offBefore = c.from;
+    (c.path == Path::offRetuneOn ? offBefore.enabled : offBefore.inUse) = false;
+
+    const auto outcome = play (c.rate, c.from, c.to, blocksBefore, blocksAfter,
+                               [&] (Player& p, int block)
+                               {
+                                   if (c.path == Path::oneBlock)
+                                   {
+                                       if (block == 0)
+                                           p.apply (c.to, c.move);
+                                       return;
+                                   }
+
+                                   if (block == 0)
+                                       p.apply (offBefore, c.move);
+                                   else if (block == 2)
+                                       p.apply (off, c.move);
+                                   else if (block == 4)
+                                       p.apply (c.to, c.move);
+                               },
+                               c.path != Path::oneBlock);
 
     RecordProperty ("peak_dBFS", juce::String (outcome.jumpPeakDbfs, 1).toStdString());
     RecordProperty ("above_settings_dB", juce::String (outcome.peakAboveDb, 1).toStdString());
@@ -259,14 +237,14 @@ TEST (FrequencyFlips, AHighShelfFlippedEveryBlockStaysWithinItsSettings)
 {
     // The shelf's steepest resonance, its frequency flipped between the ends of the range at every
     // block for 100 blocks, then left at the top for 200 blocks.
-    const Band shelf { "High Shelf", 12, 18.0, 20.0 };
-    const auto outcome = play (48000.0, shelf, 20.0, 20000.0, 100, 300,
-                               [] (Player& p, int block)
+    const Setting shelf { "High Shelf", 12, 18.0, 20.0 };
+    const auto outcome = play (48000.0, at (shelf, 20.0), at (shelf, 20000.0), 100, 300,
+                               [&] (Player& p, int block)
                                {
                                    if (block < 100)
-                                       p.moveTo (block % 2 == 0 ? 20000.0 : 20.0, block % 3 == 0 ? Move::typed : Move::automated);
+                                       p.apply (at (shelf, block % 2 == 0 ? 20000.0 : 20.0), block % 3 == 0 ? Move::typed : Move::automated);
                                    else if (block == 100)
-                                       p.moveTo (20000.0, Move::typed); // the parameter may hold 20 kHz already
+                                       p.apply (at (shelf, 20000.0), Move::typed); // the parameter may hold 20 kHz already
                                });
 
     RecordProperty ("peak_dBFS", juce::String (outcome.jumpPeakDbfs, 1).toStdString());

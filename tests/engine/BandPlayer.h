@@ -1,0 +1,191 @@
+#pragma once
+
+#include "OrvaneEqAudioProcessor.h"
+#include "Signals.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+/** A processor with band 1 driven as a host drives it, and what the tests that move a band's
+    settings compare: the output of one that changes against ones that hold each setting still. */
+namespace orvane::test::band_player
+{
+/** Every parameter of one band. */
+struct Setting
+{
+    const char* type = "Peak"; // a band type list item
+    int steepnessDb = 12;      // cut types: 12 .. 96
+    double gainDb = 0.0;       // within the default +-18 dB range
+    double q = 1.0;
+    double thresholdDb = 0.0;
+    bool expand = false;
+    double frequency = 1000.0;
+    double ratio = 4.0;
+    bool enabled = true;
+    bool inUse = true;
+
+    bool isDynamic() const { return thresholdDb < -0.001 && juce::String (type).contains ("Cut") == false; }
+};
+
+inline float normalisedFrequency (double hz)
+{
+    const double real = std::log (hz / 15.0) / std::log (35000.0 / 15.0);
+    return (float) ((real - 0.036) / 0.892);
+}
+
+enum class Move { typed, automated };
+
+class Player
+{
+public:
+    static constexpr int maxBlock = 4096;
+
+    Player (double rate, const Setting& s)
+    {
+        processor->setRateAndBufferSizeDetails (rate, maxBlock);
+        processor->prepareToPlay (rate, maxBlock);
+        apply (s, Move::automated, true);
+    }
+
+    /** Sends the parameters of s that differ from those sent before (all of them with everything),
+        in the order a host sends a program. The frequency goes through the band panel's field
+        when typed. */
+    void apply (const Setting& s, Move move, bool everything = false)
+    {
+        const auto changed = [&] (auto a, auto b) { return everything || a != b; };
+        if (everything || juce::String (s.type) != last.type)
+        {
+            const int item = juce::StringArray { "Low Cut", "High Cut", "Peak", "Low Shelf", "High Shelf" }.indexOf (s.type) + 1;
+            set ("EQ-filterType1", (float) item / 24.0f);
+        }
+        if (changed (s.steepnessDb, last.steepnessDb))
+            set ("EQ-filterSteep1", (float) (s.steepnessDb / 12) / 24.0f);
+        if (changed (s.frequency, last.frequency))
+        {
+            if (move == Move::typed && ! everything)
+                processor->multiEQ.setBandFrequency (0, s.frequency);
+            else
+                set ("EQ-freq1", normalisedFrequency (s.frequency));
+        }
+        if (changed (s.q, last.q))
+            set ("EQ-Bandwidth1", (float) std::sqrt ((s.q - 0.2) / 19.8));
+        if (changed (s.gainDb, last.gainDb))
+            set ("EQ-gain1", (float) ((s.gainDb + 18.0) / 36.0));
+        if (changed (s.thresholdDb, last.thresholdDb))
+            set ("EQ-thresh1", (float) (1.0 + s.thresholdDb / 60.0));
+        if (changed (s.ratio, last.ratio))
+            set ("EQ-ratio1", (float) ((s.ratio - 1.0) / 7.0));
+        if (changed (s.expand, last.expand))
+            set ("EQ-Dynamic1", s.expand ? 1.0f : 0.0f);
+        if (changed (s.enabled, last.enabled))
+            set ("EQ-enabled1", s.enabled ? 1.0f : 0.0f);
+        if (changed (s.inUse, last.inUse))
+            set ("EQ-used1", s.inUse ? 1.0f : 0.0f);
+        last = s;
+    }
+
+    /** Processes numSamples of the input from `start` into the output. */
+    void play (const std::vector<float>& inL, const std::vector<float>& inR, std::vector<float>& outL, std::vector<float>& outR,
+               int start, int numSamples)
+    {
+        buffer.setSize (2, numSamples, false, false, true);
+        buffer.copyFrom (0, 0, inL.data() + start, numSamples);
+        buffer.copyFrom (1, 0, inR.data() + start, numSamples);
+        processor->processBlock (buffer, midi);
+        std::copy_n (buffer.getReadPointer (0), numSamples, outL.begin() + start);
+        std::copy_n (buffer.getReadPointer (1), numSamples, outR.begin() + start);
+    }
+
+    OrvaneEqAudioProcessor& get() { return *processor; }
+
+private:
+    void set (const juce::String& id, float normalised)
+    {
+        auto* parameter = processor->pluginState.findParameter (id);
+        EXPECT_NE (parameter, &processor->pluginState.getDummyParameter()) << "no parameter " << id;
+        parameter->setValue (normalised);
+    }
+
+    std::unique_ptr<OrvaneEqAudioProcessor> processor = std::make_unique<OrvaneEqAudioProcessor>();
+    juce::AudioBuffer<float> buffer { 2, maxBlock };
+    juce::MidiBuffer midi;
+    Setting last;
+};
+
+/** Stereo pink noise peaking at about -2 dBFS. */
+struct Noise
+{
+    explicit Noise (int numSamples)
+        : left (pinkNoise (numSamples, 11)), right (pinkNoise (numSamples, 12))
+    {
+        float peak = 0.0f;
+        for (auto* channel : { &left, &right })
+            for (auto x : *channel)
+                peak = std::max (peak, std::abs (x));
+        for (auto* channel : { &left, &right })
+            for (auto& x : *channel)
+                x *= 0.79f / peak;
+    }
+
+    int size() const { return (int) left.size(); }
+
+    std::vector<float> left, right;
+};
+
+struct Output
+{
+    explicit Output (int numSamples) : left ((size_t) numSamples), right ((size_t) numSamples) {}
+
+    /** Largest magnitude in [from, to); infinity where a sample is not finite. */
+    double peak (int from, int to) const
+    {
+        double p = 0.0;
+        for (const auto* channel : { &left, &right })
+            for (int k = std::max (from, 0); k < std::min (to, (int) channel->size()); ++k)
+            {
+                const double x = (*channel)[(size_t) k];
+                if (! std::isfinite (x))
+                    return HUGE_VAL;
+                p = std::max (p, std::abs (x));
+            }
+        return p;
+    }
+
+    double rms (int from, int to) const
+    {
+        double sum = 0.0;
+        for (const auto* channel : { &left, &right })
+            for (int k = from; k < to; ++k)
+                sum += (double) (*channel)[(size_t) k] * (*channel)[(size_t) k];
+        return std::sqrt (sum / (2.0 * std::max (to - from, 1)));
+    }
+
+    double rmsOfDifference (const Output& other, int from, int to) const
+    {
+        double sum = 0.0;
+        for (int k = from; k < to; ++k)
+        {
+            const double l = (double) left[(size_t) k] - other.left[(size_t) k];
+            const double r = (double) right[(size_t) k] - other.right[(size_t) k];
+            sum += l * l + r * r;
+        }
+        return std::sqrt (sum / (2.0 * std::max (to - from, 1)));
+    }
+
+    std::vector<float> left, right;
+};
+
+/** The whole input through a player that holds s still, in blocks of blockSize. */
+inline Output held (double rate, const Setting& s, const Noise& noise, int blockSize = 512)
+{
+    Player player (rate, s);
+    Output out (noise.size());
+    for (int start = 0; start < noise.size(); start += blockSize)
+        player.play (noise.left, noise.right, out.left, out.right, start, std::min (blockSize, noise.size() - start));
+    return out;
+}
+} // namespace orvane::test::band_player
