@@ -132,6 +132,22 @@ BandSetup MultiEQ::wantedSetup (int band) const noexcept
     return w;
 }
 
+bool MultiEQ::isSettled() const noexcept
+{
+    for (int i = 0; i < numBands; ++i)
+    {
+        const auto& t = transitions[(size_t) i];
+        const auto& sounding = t.sounding();
+        // A band that is not a cut leaves the cascade's crossfade where it stopped: it runs when the
+        // band next runs as a cut, which starts it from rest.
+        const bool cascadeFading = sounding.mode() == BandSetup::Mode::cut && audioFilters[(size_t) i].fadeActive;
+        if (t.isCrossfading() || cascadeFading || sounding != wantedSetup (i)
+            || settings[(size_t) i].settlePending.load (std::memory_order_acquire))
+            return false;
+    }
+    return true;
+}
+
 void MultiEQ::applyPendingSettings (int band, int numSamples)
 {
     auto& s = settings[(size_t) band];

@@ -115,6 +115,10 @@ public:
     /** What a band's parameters ask for now. */
     BandSetup wantedSetup (int band) const noexcept;
 
+    /** Whether every band plays what its parameters ask for, with no crossfade running and no
+        change held back for one. Audio thread, or while no audio runs. */
+    bool isSettled() const noexcept;
+
     /** How each band goes from one setup to the next; the audio thread's. */
     const BandTransition& getTransition (int band) const noexcept { return transitions[(size_t) band]; }
 

@@ -110,6 +110,24 @@ TEST (EngineConcurrency, AutomationFromTwoThreadsWhileAudioRuns)
     EXPECT_TRUE (allFinite.load());
     EXPECT_LT (largest.load(), std::pow (10.0f, (16.0f * 36.0f + 12.0f) / 20.0f));
 
+    // A change that came while a crossfade ran waits for its end and is taken at the first block
+    // after it. Timing decides where each landed, so every one is let through, within a bound,
+    // before the comparison: a change held back must never be lost.
+    {
+        const auto noise = orvane::test::pinkNoise (256, 3);
+        juce::AudioBuffer<float> buffer (2, 256);
+        juce::MidiBuffer midi;
+        int blocksAfter = 0;
+        for (; ! p->multiEQ.isSettled() && blocksAfter < 2000; ++blocksAfter)
+        {
+            for (int c = 0; c < 2; ++c)
+                buffer.copyFrom (c, 0, noise.data(), 256);
+            p->processBlock (buffer, midi);
+        }
+        ASSERT_TRUE (p->multiEQ.isSettled()) << "changes were still held back after " << blocksAfter << " blocks";
+        RecordProperty ("blocks_until_settled", blocksAfter);
+    }
+
     // Whatever order the two threads' writes landed in, every band ends on the settings its
     // parameters hold now: those of an instance given only the final values.
     auto fresh = std::make_unique<OrvaneEqAudioProcessor>();

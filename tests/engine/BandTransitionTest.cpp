@@ -1,0 +1,268 @@
+#include "BandPlayer.h"
+#include "BandTransition.h"
+#include "SineMeasurement.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+// How a band goes from one setup to the next, driven directly: what each change asks for, what
+// waits, and that the output never steps between two sounds from one sample to the next.
+namespace band_transition_test
+{
+using namespace orvane::test;
+
+namespace
+{
+using Mode = BandSetup::Mode;
+
+BandSetup peak (double hz, float gainDb = 18.0f, double q = 1.0)
+{
+    BandSetup s;
+    s.active = true;
+    s.type = EQBandFilter::peak;
+    s.frequency = hz;
+    s.q = q;
+    s.gainDb = gainDb;
+    return s;
+}
+
+BandSetup highCut (double hz, int sections)
+{
+    BandSetup s = peak (hz, 0.0f);
+    s.type = EQBandFilter::lowPass;
+    s.sections = sections;
+    return s;
+}
+
+BandSetup dynamicPeak (float thresholdDb, bool expand, float ratio = 4.0f)
+{
+    BandSetup s = peak (1000.0, 6.0f);
+    s.thresholdDb = thresholdDb;
+    s.expand = expand;
+    s.ratio = ratio;
+    return s;
+}
+
+template <typename Edit>
+BandSetup with (BandSetup s, Edit&& edit)
+{
+    edit (s);
+    return s;
+}
+
+struct ClassifyCase
+{
+    const char* name;
+    BandSetup from, to;
+    double rate;
+    int blockSize;
+    bool crossfade, reorder, glide;
+};
+
+std::ostream& operator<< (std::ostream& os, const ClassifyCase& c) { return os << c.name; }
+
+class Classify : public testing::TestWithParam<ClassifyCase> {};
+
+TEST_P (Classify, AsksForWhatTheChangeNeeds)
+{
+    const auto& c = GetParam();
+    const auto change = BandTransition::classify (c.from, c.to, c.rate, c.blockSize);
+    EXPECT_EQ (change.crossfade, c.crossfade);
+    EXPECT_EQ (change.reorder, c.reorder);
+    EXPECT_EQ (change.glide, c.glide);
+}
+
+const ClassifyCase classifyCases[] = {
+    { "NothingPlaysBeforeOrAfter", with (peak (100.0), [] (auto& s) { s.active = false; }),
+      with (highCut (10000.0, 8), [] (auto& s) { s.active = false; }), 48000.0, 512, false, false, false },
+    { "SwitchedOn", with (peak (100.0), [] (auto& s) { s.active = false; }), peak (100.0), 48000.0, 512, true, false, false },
+    { "SwitchedOff", peak (100.0), with (peak (100.0), [] (auto& s) { s.active = false; }), 48000.0, 512, true, false, false },
+    { "TypeChanged", peak (1000.0), with (peak (1000.0), [] (auto& s) { s.type = EQBandFilter::lowShelf; }), 48000.0, 512, true, false, false },
+    { "TurnsDynamic", peak (1000.0, 6.0f), dynamicPeak (-30.0f, false), 48000.0, 512, true, false, false },
+    { "CompressingThresholdAndRatio", dynamicPeak (-30.0f, false), dynamicPeak (-40.0f, false, 8.0f), 48000.0, 512, false, false, false },
+    { "ExpandingThreshold", dynamicPeak (-30.0f, true), dynamicPeak (-31.0f, true), 48000.0, 512, true, false, false },
+    { "ExpandingRatio", dynamicPeak (-30.0f, true), dynamicPeak (-30.0f, true, 2.0f), 48000.0, 512, true, false, false },
+    { "ExpandTurnedOn", dynamicPeak (-30.0f, false), dynamicPeak (-30.0f, true), 48000.0, 512, true, false, false },
+    { "SweepInALongBlock", peak (1000.0), peak (1500.0), 48000.0, 2048, false, false, true },
+    { "SameMoveInAShortBlock", peak (1000.0), peak (1500.0), 48000.0, 64, true, false, false },
+    { "FurtherThanAnOctave", peak (1000.0), peak (2500.0), 48000.0, 4096, true, false, false },
+    { "ShortMoveInHertzNearNyquist", peak (14000.0), peak (18000.0), 44100.0, 4096, true, false, false },
+    { "TinyMoveRetunesInPlace", peak (1000.0), peak (1001.0), 48000.0, 512, false, false, false },
+    { "GainGlides", peak (1000.0, 3.0f), peak (1000.0, 6.0f), 48000.0, 512, false, false, true },
+    { "GainFlipGlides", peak (1000.0, -18.0f), peak (1000.0, 18.0f), 48000.0, 64, false, false, true },
+    { "QGlides", peak (1000.0, 6.0f, 2.0), peak (1000.0, 6.0f, 2.4), 48000.0, 512, false, false, true },
+    { "QFarCrossfades", peak (1000.0, 6.0f, 0.5), peak (1000.0, 6.0f, 15.0), 48000.0, 512, true, false, false },
+    { "ACutHasNoQ", highCut (1000.0, 2), with (highCut (1000.0, 2), [] (auto& s) { s.q = 20.0; }), 48000.0, 64, false, false, false },
+    { "CutSteepness", highCut (1000.0, 2), highCut (1000.0, 8), 48000.0, 512, false, true, false },
+    { "CutSteepnessAndSweep", highCut (1000.0, 2), highCut (1100.0, 8), 48000.0, 512, false, true, true },
+};
+
+INSTANTIATE_TEST_SUITE_P (Cases, Classify, testing::ValuesIn (classifyCases),
+                          [] (const testing::TestParamInfo<ClassifyCase>& caseInfo) { return std::string (caseInfo.param.name); });
+
+/** One band's transition over its own filter, detector and compressor, with a sine running through. */
+class Band
+{
+public:
+    explicit Band (const BandSetup& first, double sampleRate = 48000.0)
+    {
+        for (auto* f : { &filter, &detector })
+            f->setSampleRate (sampleRate);
+        detector.type = EQBandFilter::bandPass;
+        compressor.prepare (sampleRate);
+        transition.settle (first);
+    }
+
+    /** Runs blocks of a 1 kHz sine (amplitude 0.1) into out, from where the last call ended. */
+    void run (int numBlocks, int blockSize = 512)
+    {
+        for (int b = 0; b < numBlocks; ++b)
+        {
+            std::vector<float> left ((size_t) blockSize), right ((size_t) blockSize);
+            for (int k = 0; k < blockSize; ++k)
+                left[(size_t) k] = right[(size_t) k] = 0.1f * (float) std::sin (2.0 * M_PI * 1000.0 * (double) samples++ / 48000.0);
+            transition.process (left.data(), right.data(), blockSize, scratch, fadeLeft.data(), fadeRight.data(), nullptr);
+            out.insert (out.end(), left.begin(), left.end());
+        }
+    }
+
+    /** The largest step from one output sample to the next in [from, to). */
+    double largestStep (size_t from, size_t to) const
+    {
+        double step = 0.0;
+        for (size_t k = std::max<size_t> (from, 1); k < std::min (to, out.size()); ++k)
+            step = std::max (step, (double) std::abs (out[k] - out[k - 1]));
+        return step;
+    }
+
+    EQBandFilter filter, detector;
+    orvane::Compressor<float> compressor;
+    BandTransition transition { filter, detector, compressor };
+    std::vector<float> out;
+
+private:
+    static constexpr int capacity = 4096;
+    std::vector<float> sideLeft = std::vector<float> (capacity), sideRight = std::vector<float> (capacity),
+                       gains = std::vector<float> (capacity), fadeLeft = std::vector<float> (capacity),
+                       fadeRight = std::vector<float> (capacity);
+    BandVoice::Scratch scratch { sideLeft.data(), sideRight.data(), gains.data() };
+    long samples = 0;
+};
+
+// A 1 kHz sine of amplitude a moves by at most 2 pi 1000 / 48000 a between two samples.
+constexpr double stepPerAmplitude = 2.0 * M_PI * 1000.0 / 48000.0;
+
+TEST (BandTransitionWaits, AFarMoveDuringACrossfadeWaitsForItsEndAndIsThenTaken)
+{
+    // +18 dB at the sine, then far from it, then far again one block later: dropping the first
+    // crossfade half-way would step from 18 dB to 0 dB between two samples.
+    Band band (peak (1000.0));
+    band.run (40);
+
+    ASSERT_TRUE (band.transition.change (peak (10000.0), 512));
+    ASSERT_TRUE (band.transition.isCrossfading());
+    band.run (1);
+
+    EXPECT_FALSE (band.transition.change (peak (50.0), 512));
+    EXPECT_TRUE (band.transition.isWaiting());
+    EXPECT_EQ (band.transition.sounding().frequency, 10000.0) << "a held change took effect";
+
+    int blocks = 0;
+    while (! band.transition.change (peak (50.0), 512) && blocks < 100)
+    {
+        band.run (1);
+        ++blocks;
+    }
+
+    // The crossfade is 2880 samples at 48 kHz: it ends within the sixth block after the first.
+    EXPECT_EQ (blocks, 5);
+    EXPECT_EQ (band.transition.sounding().frequency, 50.0);
+    EXPECT_TRUE (band.transition.isCrossfading());
+    band.run (20);
+
+    const double loudest = 0.1 * std::pow (10.0, 18.0 / 20.0);
+    EXPECT_LT (band.largestStep (40 * 512, band.out.size()), 1.05 * loudest * stepPerAmplitude);
+}
+
+TEST (BandTransitionWaits, ASteepnessChangeDuringTheCascadesCrossfadeWaitsForIt)
+{
+    // A high cut just below the sine: "12dB" lets much of it through, "96dB" almost none. A second
+    // steepness change that restarted the cascade's crossfade would drop the cascade fading out.
+    Band band (highCut (900.0, 1));
+    band.run (40);
+
+    ASSERT_TRUE (band.transition.change (highCut (900.0, 8), 512));
+    band.run (1);
+    EXPECT_FALSE (band.transition.change (highCut (900.0, 1), 512));
+    EXPECT_TRUE (band.transition.isWaiting());
+
+    int blocks = 0;
+    while (! band.transition.change (highCut (900.0, 1), 512) && blocks < 100)
+    {
+        band.run (1);
+        ++blocks;
+    }
+
+    EXPECT_EQ (blocks, 5);
+    EXPECT_EQ (band.filter.order, 1);
+    band.run (20);
+
+    // The loudest of the two cascades passes the sine at about -5 dB.
+    EXPECT_LT (band.largestStep (40 * 512, band.out.size()), 0.1 * std::pow (10.0, -4.0 / 20.0) * stepPerAmplitude);
+}
+
+TEST (BandTransitionWaits, ASweepDuringACrossfadeIsNotHeldBack)
+{
+    Band band (peak (1000.0));
+    band.run (10);
+    ASSERT_TRUE (band.transition.change (peak (5000.0), 512));
+    for (double hz = 5000.0; hz < 6000.0; hz *= 1.01)
+    {
+        EXPECT_TRUE (band.transition.change (peak (hz), 512));
+        band.run (1);
+    }
+}
+
+struct SwitchCase
+{
+    const char* name;
+    BandSetup on;
+};
+
+std::ostream& operator<< (std::ostream& os, const SwitchCase& c) { return os << c.name; }
+
+class Switching : public testing::TestWithParam<SwitchCase> {};
+
+TEST_P (Switching, OnAndOffFadeWithoutAStep)
+{
+    // Switched at a block boundary where the sine is near its crest, so that a switch in one sample
+    // would step by most of the difference between the band's sound and the dry signal.
+    const auto on = GetParam().on;
+    auto off = on;
+    off.active = false;
+
+    Band band (on);
+    band.run (21); // 10752 samples: 1 kHz at 48 kHz is at 224 cycles there, a zero crossing
+    band.run (1, 12); // a quarter cycle on, the crest
+    ASSERT_TRUE (band.transition.change (off, 512));
+    band.run (20);
+    ASSERT_TRUE (band.transition.change (on, 512));
+    band.run (20);
+
+    const double loudest = std::max (0.1, sineAmplitude (band.out.data() + 20 * 512, 512, 1000.0 / 48000.0));
+    EXPECT_LT (band.largestStep (21 * 512, band.out.size()), 1.1 * loudest * stepPerAmplitude);
+}
+
+const SwitchCase switchCases[] = {
+    { "PeakPlus18AtTheSine", peak (1000.0) },
+    { "PeakMinus18AtTheSine", peak (1000.0, -18.0f) },
+    { "HighCut96BelowTheSine", highCut (700.0, 8) },
+    { "CompressingPeak", with (dynamicPeak (-40.0f, false), [] (auto& s) { s.gainDb = 18.0f; }) },
+};
+
+INSTANTIATE_TEST_SUITE_P (Cases, Switching, testing::ValuesIn (switchCases),
+                          [] (const testing::TestParamInfo<SwitchCase>& caseInfo) { return std::string (caseInfo.param.name); });
+} // namespace
+} // namespace band_transition_test
