@@ -2,6 +2,41 @@
 
 #include "orvaneDefaultLookAndFeel.h"
 
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <cmath>
+
+namespace
+{
+constexpr int padding = 12;
+constexpr float headingGap = 6.0f;
+constexpr int buttonGap = 10;
+constexpr int buttonWidth = 64;
+constexpr int buttonHeight = 28;
+
+/** The font of the default typeface whose capitals are capHeight pixels high: the typeface on the
+    user's machine decides how much of a font's height its capitals take. */
+juce::Font fontWithCapHeight (float capHeight, int style)
+{
+    const juce::Font reference (100.0f, style);
+    juce::GlyphArrangement glyphs;
+    glyphs.addLineOfText (reference, "H", 0.0f, 0.0f);
+    juce::Path outline;
+    glyphs.createPath (outline);
+
+    const auto ink = outline.getBounds().getHeight();
+    return reference.withHeight (ink > 0.0f ? 100.0f * capHeight / ink : 1.4f * capHeight);
+}
+
+/** Arranges text in lines of width from top down; returns the bottom of its last line. */
+float arrange (juce::GlyphArrangement& glyphs, const juce::Font& font, const juce::String& text, float top, float width)
+{
+    glyphs.clear();
+    glyphs.addJustifiedText (font, text, (float) padding, top + font.getAscent(), width, juce::Justification::left);
+    return glyphs.getNumGlyphs() > 0 ? glyphs.getBoundingBox (0, -1, true).getBottom() : top;
+}
+} // namespace
+
 FailureNotice::FailureNotice()
 {
     setVisible (false);
@@ -11,12 +46,16 @@ FailureNotice::FailureNotice()
     addAndMakeVisible (okButton);
 }
 
-FailureNotice::~FailureNotice() = default;
+FailureNotice::~FailureNotice()
+{
+    forgetAncestors();
+}
 
 void FailureNotice::show (const juce::String& newHeading, const juce::String& newReason)
 {
     heading = newHeading;
     reason = newReason;
+    layOut();
     setVisible (true);
     toFront (false);
     repaint();
@@ -27,9 +66,108 @@ void FailureNotice::dismiss()
     setVisible (false);
 }
 
+void FailureNotice::visibilityChanged()
+{
+    if (isVisible())
+        layOut();
+}
+
+void FailureNotice::parentHierarchyChanged()
+{
+    watchAncestors();
+    layOut();
+}
+
+void FailureNotice::watchAncestors()
+{
+    forgetAncestors();
+
+    auto* screen = screenComponent();
+    for (auto* c = getParentComponent(); c != nullptr; c = c->getParentComponent())
+    {
+        c->addComponentListener (this);
+        watched.add (c);
+        if (c == screen)
+            break;
+    }
+}
+
+void FailureNotice::forgetAncestors()
+{
+    for (auto& c : watched)
+        if (c != nullptr)
+            c->removeComponentListener (this);
+    watched.clear();
+}
+
+juce::Component* FailureNotice::screenComponent() const
+{
+    if (auto* editor = findParentComponentOfClass<juce::AudioProcessorEditor>())
+        return editor;
+    return getParentComponent() != nullptr ? getTopLevelComponent() : nullptr;
+}
+
+void FailureNotice::layOut()
+{
+    auto* parent = getParentComponent();
+    auto* screen = screenComponent();
+    if (parent == nullptr || screen == nullptr)
+        return;
+
+    const auto origin = screen->getLocalPoint (parent, juce::Point<float>());
+    const auto unit = screen->getLocalPoint (parent, juce::Point<float> (1000.0f, 0.0f));
+    const auto scale = origin.getDistanceFrom (unit) / 1000.0f;
+    if (! std::isfinite (scale) || scale <= 0.0f)
+        return;
+
+    // The notice's own units are screen pixels: the parent's units times scale.
+    const auto shown = parent->getLocalArea (screen, screen->getLocalBounds().toFloat())
+                           .getIntersection (parent->getLocalBounds().toFloat());
+    const auto area = (shown * scale).reduced ((float) edgeMargin).toNearestIntEdges();
+    if (area.getWidth() <= 2 * padding + buttonWidth || area.getHeight() <= 2 * padding + buttonHeight)
+        return;
+
+    const int width = juce::jmin (maxWidth, area.getWidth());
+    const auto textWidth = (float) (width - 2 * padding);
+    const auto reasonFont = fontWithCapHeight (reasonCapHeight, juce::Font::plain);
+
+    const auto reasonTop = arrange (headingGlyphs, fontWithCapHeight (headingCapHeight, juce::Font::bold), heading,
+                                    (float) padding, textWidth) + headingGap;
+    const auto heightBelowReason = (float) (buttonGap + buttonHeight + padding);
+    const auto fits = [&] (const juce::String& text)
+    {
+        return arrange (reasonGlyphs, reasonFont, text, reasonTop, textWidth) + heightBelowReason <= (float) area.getHeight();
+    };
+
+    shownReason = reason;
+    if (! fits (shownReason))
+    {
+        // The longest start of the reason that fits with the ellipsis after it.
+        const juce::String ellipsis (juce::CharPointer_UTF8 ("\xe2\x80\xa6"));
+        int lo = 0, hi = reason.length();
+        while (hi - lo > 1)
+        {
+            const int mid = (lo + hi) / 2;
+            (fits (reason.substring (0, mid).trimEnd() + ellipsis) ? lo : hi) = mid;
+        }
+        shownReason = reason.substring (0, lo).trimEnd() + ellipsis;
+        fits (shownReason);
+    }
+
+    const int height = (int) std::ceil (reasonGlyphs.getNumGlyphs() > 0 ? reasonGlyphs.getBoundingBox (0, -1, true).getBottom()
+                                                                         : reasonTop)
+                     + (int) heightBelowReason;
+    const int top = juce::jlimit (area.getY(), juce::jmax (area.getY(), area.getBottom() - height),
+                                  juce::roundToInt ((float) preferredTop * scale));
+
+    setTransform (juce::AffineTransform::scale (1.0f / scale));
+    setBounds (area.getCentreX() - width / 2, top, width, height);
+    repaint();
+}
+
 void FailureNotice::resized()
 {
-    okButton.setBounds (getWidth() - 90, getHeight() - 40, 76, 28);
+    okButton.setBounds (getWidth() - padding - buttonWidth, getHeight() - padding - buttonHeight, buttonWidth, buttonHeight);
 }
 
 void FailureNotice::paint (juce::Graphics& g)
@@ -43,11 +181,10 @@ void FailureNotice::paint (juce::Graphics& g)
     g.setColour (lf.findColour (orvane::orvaneDefaultLookAndFeel::accentColourId));
     g.drawRect (bounds, 2);
 
-    const auto text = lf.findColour (juce::Label::textColourId).withAlpha (1.0f);
-    g.setColour (text);
-    g.setFont (juce::Font (20.0f, juce::Font::bold));
-    g.drawText (heading, 14, 8, getWidth() - 28, 24, juce::Justification::centredLeft, true);
+    // The button's own outline is drawn in the button colour, which is this ground.
+    g.drawRoundedRectangle (okButton.getBounds().toFloat().reduced (0.5f), 4.0f, 1.0f);
 
-    g.setFont (juce::Font (16.0f));
-    g.drawFittedText (reason, 14, 36, getWidth() - 118, getHeight() - 44, juce::Justification::topLeft, 4, 1.0f);
+    g.setColour (lf.findColour (juce::Label::textColourId).withAlpha (1.0f));
+    headingGlyphs.draw (g);
+    reasonGlyphs.draw (g);
 }
