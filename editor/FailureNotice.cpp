@@ -55,6 +55,7 @@ void FailureNotice::show (const juce::String& newHeading, const juce::String& ne
 {
     heading = newHeading;
     reason = newReason;
+    reasonScroll = 0.0f;
     layOut();
     setVisible (true);
     toFront (false);
@@ -133,36 +134,40 @@ void FailureNotice::layOut()
 
     const auto reasonTop = arrange (headingGlyphs, fontWithCapHeight (headingCapHeight, juce::Font::bold), heading,
                                     (float) padding, textWidth) + headingGap;
+    const auto reasonBottom = arrange (reasonGlyphs, reasonFont, reason, reasonTop, textWidth);
     const auto heightBelowReason = (float) (buttonGap + buttonHeight + padding);
-    const auto fits = [&] (const juce::String& text)
-    {
-        return arrange (reasonGlyphs, reasonFont, text, reasonTop, textWidth) + heightBelowReason <= (float) area.getHeight();
-    };
 
-    shownReason = reason;
-    if (! fits (shownReason))
+    // What does not fit scrolls, in whole lines, so that no line shows cut at rest.
+    reasonLineHeight = reasonFont.getHeight();
+    auto shownHeight = reasonBottom - reasonTop;
+    if (reasonTop + shownHeight + heightBelowReason > (float) area.getHeight())
     {
-        // The longest start of the reason that fits with the ellipsis after it.
-        const juce::String ellipsis (juce::CharPointer_UTF8 ("\xe2\x80\xa6"));
-        int lo = 0, hi = reason.length();
-        while (hi - lo > 1)
-        {
-            const int mid = (lo + hi) / 2;
-            (fits (reason.substring (0, mid).trimEnd() + ellipsis) ? lo : hi) = mid;
-        }
-        shownReason = reason.substring (0, lo).trimEnd() + ellipsis;
-        fits (shownReason);
+        const auto room = (float) area.getHeight() - heightBelowReason - reasonTop;
+        shownHeight = reasonLineHeight * juce::jmax (1.0f, std::floor (room / reasonLineHeight));
     }
+    reasonArea = { 0.0f, reasonTop, (float) width, shownHeight };
+    reasonOverflow = juce::jmax (0.0f, reasonBottom - reasonArea.getBottom());
+    reasonScroll = juce::jlimit (0.0f, reasonOverflow, reasonScroll);
 
-    const int height = (int) std::ceil (reasonGlyphs.getNumGlyphs() > 0 ? reasonGlyphs.getBoundingBox (0, -1, true).getBottom()
-                                                                         : reasonTop)
-                     + (int) heightBelowReason;
+    const int height = (int) std::ceil (reasonArea.getBottom() + heightBelowReason);
     const int top = juce::jlimit (area.getY(), juce::jmax (area.getY(), area.getBottom() - height),
                                   juce::roundToInt ((float) preferredTop * scale));
 
     setTransform (juce::AffineTransform::scale (1.0f / scale));
     setBounds (area.getCentreX() - width / 2, top, width, height);
     repaint();
+}
+
+void FailureNotice::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails& wheel)
+{
+    // A notch of a wheel (about 0.2) moves the text by about a line and a half.
+    const auto down = (wheel.isReversed ? wheel.deltaY : -wheel.deltaY) * 8.0f * reasonLineHeight;
+    const auto scrolled = juce::jlimit (0.0f, reasonOverflow, reasonScroll + down);
+    if (scrolled != reasonScroll)
+    {
+        reasonScroll = scrolled;
+        repaint();
+    }
 }
 
 void FailureNotice::resized()
@@ -186,5 +191,22 @@ void FailureNotice::paint (juce::Graphics& g)
 
     g.setColour (lf.findColour (juce::Label::textColourId).withAlpha (1.0f));
     headingGlyphs.draw (g);
-    reasonGlyphs.draw (g);
+    {
+        const juce::Graphics::ScopedSaveState clipped (g);
+        g.reduceClipRegion (reasonArea.toNearestIntEdges());
+        reasonGlyphs.draw (g, juce::AffineTransform::translation (0.0f, -reasonScroll));
+    }
+
+    if (reasonOverflow > 0.0f)
+    {
+        // Where the part shown lies in the whole reason.
+        const auto track = juce::Rectangle<float> ((float) getWidth() - 0.5f * (float) padding - 2.0f, reasonArea.getY(),
+                                                   4.0f, reasonArea.getHeight());
+        const auto whole = reasonArea.getHeight() + reasonOverflow;
+        g.setColour (lf.findColour (juce::Label::textColourId).withAlpha (0.25f));
+        g.fillRoundedRectangle (track, 2.0f);
+        g.setColour (lf.findColour (orvane::orvaneDefaultLookAndFeel::accentColourId));
+        g.fillRoundedRectangle (track.withTrimmedTop (track.getHeight() * reasonScroll / whole)
+                                     .withHeight (track.getHeight() * reasonArea.getHeight() / whole), 2.0f);
+    }
 }

@@ -12,7 +12,8 @@
     The editor scales its whole content down to a quarter; text scaled with it could not be read.
     The notice undoes that scale for itself: its sizes and fonts are screen pixels at every editor
     size, and it lays itself out again whenever the scale or the editor's size changes, inside what
-    the editor shows. A reason longer than that area holds is cut with an ellipsis. */
+    the editor shows. A reason longer than that area holds scrolls with the mouse wheel, a bar beside
+    it showing where. */
 class FailureNotice : public juce::Component,
                       private juce::Button::Listener,
                       private juce::ComponentListener
@@ -27,13 +28,15 @@ public:
 
     const juce::String& getHeading() const noexcept { return heading; }
     const juce::String& getReason() const noexcept { return reason; }
-    /** The reason as drawn: shorter than getReason(), ending in an ellipsis, where it did not fit. */
-    const juce::String& getShownReason() const noexcept { return shownReason; }
+    /** How far the reason reaches below its area (0: all of it shows), and how far it is scrolled. */
+    float getReasonOverflow() const noexcept { return reasonOverflow; }
+    float getReasonScroll() const noexcept { return reasonScroll; }
 
     void paint (juce::Graphics& g) override;
     void resized() override;
     void parentHierarchyChanged() override;
     void visibilityChanged() override;
+    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails& wheel) override;
 
     orvane::ImageToggleButton okButton;
 
@@ -58,8 +61,11 @@ private:
     juce::Component* screenComponent() const;
     void layOut();
 
-    juce::String heading, reason, shownReason;
+    juce::String heading, reason;
     juce::GlyphArrangement headingGlyphs, reasonGlyphs;
+    /** Where the reason shows, in the notice's own pixels. */
+    juce::Rectangle<float> reasonArea;
+    float reasonOverflow = 0.0f, reasonScroll = 0.0f, reasonLineHeight = 0.0f;
     juce::Array<juce::Component::SafePointer<juce::Component>> watched;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FailureNotice)

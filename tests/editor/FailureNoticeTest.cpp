@@ -47,15 +47,6 @@ protected:
     FailureNotice& notice() const { return panel().failureNotice; }
 
     juce::Rectangle<int> onScreen (juce::Component& c) const { return editor->getLocalArea (&c, c.getLocalBounds()); }
-
-    void openAtWidth (int width)
-    {
-        processor->editorWidth = width;
-        processor->editorHeight = juce::roundToInt (width * 722.0 / 1202.0);
-        openEditor();
-        pumpAndSettle (processor->pluginState);
-        ASSERT_EQ (editor->getWidth(), width);
-    }
 };
 } // namespace
 
@@ -96,26 +87,34 @@ TEST_F (Notice, ItsTextAndOKAreOfScreenSizeAtEveryEditorSize)
     }
 }
 
-TEST_F (Notice, AReasonLongerThanTheEditorShowsIsCutWithAnEllipsisAndWhole)
+TEST_F (Notice, AReasonLongerThanTheSmallestEditorHoldsScrollsWithTheWheel)
 {
-    juce::String longReason;
-    for (int i = 0; i < 30; ++i)
-        longReason << "word" << i << " ";
-    longReason << "end";
-    const juce::String ellipsis (juce::CharPointer_UTF8 ("\xe2\x80\xa6"));
+    const juce::String longReason ("The preset was not saved: the file could not be created in \"/home/someone/.config/"
+                                   "Orvane Audio/DezazodIZ/Presets/A bank with a long name\" (Permission denied).");
 
-    openAtWidth (300);
+    processor->editorWidth = 300;
+    processor->editorHeight = 180;
+    openEditorWindow();
     notice().show ("Preset not saved", longReason);
     EXPECT_TRUE (editor->getLocalBounds().contains (onScreen (notice()))) << onScreen (notice()).toString();
-    EXPECT_TRUE (notice().getShownReason().endsWith (ellipsis)) << notice().getShownReason();
-    EXPECT_TRUE (longReason.startsWith (notice().getShownReason().dropLastCharacters (1)));
-    EXPECT_GT (notice().getShownReason().length(), 20);
-    EXPECT_EQ (notice().getReason(), longReason);
+    ASSERT_GT (notice().getReasonOverflow(), 0.0f);
+    EXPECT_EQ (notice().getReasonScroll(), 0.0f);
     writeSnapshot (*editor, "failure-notice-300-long-reason");
 
+    // The wheel over the text brings its end into view, and stops there.
+    const auto overText = notice().getLocalBounds().toFloat().getCentre();
+    for (int notch = 0; notch < 20 && notice().getReasonScroll() < notice().getReasonOverflow(); ++notch)
+        mouse.wheel (notice(), overText, -0.2f);
+    EXPECT_EQ (notice().getReasonScroll(), notice().getReasonOverflow());
+    mouse.wheel (notice(), overText, -0.2f);
+    EXPECT_EQ (notice().getReasonScroll(), notice().getReasonOverflow());
+    writeSnapshot (*editor, "failure-notice-300-long-reason-scrolled");
+    mouse.wheel (notice(), overText, 5.0f);
+    EXPECT_EQ (notice().getReasonScroll(), 0.0f);
+
     // Where there is room, the whole of it, wrapped.
-    editor->applyBoundsToComponent (*editor, { 0, 0, 1202, 722 });
-    EXPECT_EQ (notice().getShownReason(), longReason);
+    editor->applyBoundsToComponent (*editor, { 40, 40, 1202, 722 });
+    EXPECT_EQ (notice().getReasonOverflow(), 0.0f);
     EXPECT_TRUE (editor->getLocalBounds().contains (onScreen (notice())));
 }
 
@@ -133,7 +132,7 @@ TEST_F (Notice, AnEmptySchemeFileIsNamedSoAtTheSmallestAndTheDefaultSize)
         panel().loadColourScheme ("Empty");
         pumpUntil ([this] { return notice().isVisible(); }, "the notice of the scheme not applied");
         EXPECT_EQ (notice().getReason(), "\"Empty.xml\" could not be used: the file is empty. The colours are as they were.");
-        EXPECT_EQ (notice().getShownReason(), notice().getReason());
+        EXPECT_EQ (notice().getReasonOverflow(), 0.0f);
         pumpTimerTicks (EQDisplay::refreshIntervalMs, 2, "the display");
         writeSnapshot (*editor, "failure-notice-" + juce::String (width));
         closeEditor();
