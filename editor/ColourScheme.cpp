@@ -42,7 +42,7 @@ std::optional<ColourScheme> ColourScheme::load (const juce::File& schemesFolder,
 
     const auto file = fileFor (schemesFolder, name);
     if (file == juce::File())
-        return fail ("the name is no file of the colour-scheme folder");
+        return fail ("it is not a file in the ColourSchemes folder");
 
     juce::String error;
     const auto xml = orvane::SafeXmlReader::parseFile (file, &error);

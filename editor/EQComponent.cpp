@@ -82,6 +82,10 @@ void EQComponent::paint (juce::Graphics& g)
 
 void EQComponent::paintOverChildren (juce::Graphics& g)
 {
+    // The notice is the one child above the logo.
+    if (failureNotice.isVisible())
+        g.excludeClipRegion (failureNotice.getBoundsInParent());
+
     if (logoImage.isValid())
         g.drawImageAt (logoImage, 24, 20);
 }
@@ -95,7 +99,6 @@ void EQComponent::resized()
     saveButton.setBounds (w - 435, 20, 100, 30);
     presetsLabel.setBounds (w - 712, 20, 80, 30);
     presetComboBox.setBounds (w - 632, 20, 190, 30);
-    failureNotice.setBounds ((w - FailureNotice::noticeWidth) / 2, 60, FailureNotice::noticeWidth, FailureNotice::noticeHeight);
 }
 
 //==============================================================================

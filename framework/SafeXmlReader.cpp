@@ -11,6 +11,15 @@ namespace orvane
 
 namespace
 {
+// Reasons in the words of someone who opens the file in a text editor, not in the parser's: they
+// reach the user in the editor's notice.
+constexpr auto cutShort = "its XML ends too soon, as if cut short";
+
+juce::String damaged (const juce::String& what)
+{
+    return "its XML is damaged (" + what + ")";
+}
+
 /** A forward-only walk over the text that follows the grammar the structure check accepts. */
 class StructureScanner
 {
@@ -23,7 +32,7 @@ public:
             return problem;
 
         if (atEnd() || *p != '<')
-            return "no root element";
+            return "it is not XML";
 
         int depth = 0;
 
@@ -35,7 +44,7 @@ public:
                 return problem;
 
             if (! selfClosing && ++depth > SafeXmlReader::maxDepth)
-                return "elements nested too deeply";
+                return "its XML elements are nested more than " + juce::String (SafeXmlReader::maxDepth) + " deep";
 
             if (depth == 0)
                 return {};
@@ -113,17 +122,17 @@ private:
             if (startsWith ("<?"))
             {
                 if (! skipPast ("?>"))
-                    return "incomplete document";
+                    return cutShort;
             }
             else if (startsWith ("<!--"))
             {
                 p += 4;
                 if (! skipPast ("-->"))
-                    return "incomplete document";
+                    return cutShort;
             }
             else if (startsWith ("<!"))
             {
-                return "document type declarations are not accepted";
+                return "it holds a document type or entity declaration (\"<!...\"), which is not accepted";
             }
             else
             {
@@ -203,7 +212,7 @@ private:
         ++p; // '<'
 
         if (! readName())
-            return "malformed start tag";
+            return damaged ("a broken tag");
 
         for (;;)
         {
@@ -211,14 +220,14 @@ private:
             skipSpace();
 
             if (atEnd())
-                return "incomplete document";
+                return cutShort;
 
             if (*p == '/')
             {
                 if (end - p < 2)
-                    return "incomplete document";
+                    return cutShort;
                 if (p[1] != '>')
-                    return "malformed start tag";
+                    return damaged ("a broken tag");
 
                 p += 2;
                 selfClosing = true;
@@ -233,23 +242,23 @@ private:
             }
 
             if (! hadSpace || ! readName())
-                return "malformed attribute";
+                return damaged ("a broken attribute");
 
             skipSpace();
             if (atEnd())
-                return "incomplete document";
+                return cutShort;
             if (*p != '=')
-                return "malformed attribute";
+                return damaged ("a broken attribute");
 
             ++p;
             skipSpace();
             if (atEnd())
-                return "incomplete document";
+                return cutShort;
             if (*p != '"' && *p != '\'')
-                return "malformed attribute";
+                return damaged ("a broken attribute");
 
             if (! readQuotedValue())
-                return atEnd() ? "incomplete document" : "malformed attribute value";
+                return atEnd() ? juce::String (cutShort) : damaged ("an attribute value holding \"<\" or an unknown \"&...;\"");
         }
     }
 
@@ -263,7 +272,7 @@ private:
                 if (*p == '&')
                 {
                     if (! readEntity())
-                        return atEnd() ? "incomplete document" : "unknown or malformed entity";
+                        return atEnd() ? juce::String (cutShort) : damaged ("an unknown \"&...;\"");
                 }
                 else
                 {
@@ -272,40 +281,40 @@ private:
             }
 
             if (atEnd())
-                return "incomplete document";
+                return cutShort;
 
             if (startsWith ("<!--"))
             {
                 p += 4;
                 if (! skipPast ("-->"))
-                    return "incomplete document";
+                    return cutShort;
             }
             else if (startsWith ("<![CDATA["))
             {
                 p += 9;
                 if (! skipPast ("]]>"))
-                    return "incomplete document";
+                    return cutShort;
             }
             else if (startsWith ("</"))
             {
                 p += 2;
                 if (! readName())
-                    return atEnd() ? "incomplete document" : "malformed end tag";
+                    return atEnd() ? juce::String (cutShort) : damaged ("a broken end tag");
                 skipSpace();
                 if (atEnd())
-                    return "incomplete document";
+                    return cutShort;
                 if (*p != '>')
-                    return "malformed end tag";
+                    return damaged ("a broken end tag");
                 ++p;
                 --depth;
             }
             else if (end - p < 2)
             {
-                return "incomplete document";
+                return cutShort;
             }
             else if (p[1] == '!' || p[1] == '?')
             {
-                return "declaration or processing instruction inside an element";
+                return damaged ("\"<!\" or \"<?\" inside an element");
             }
             else
             {
@@ -372,6 +381,12 @@ juce::String SafeXmlReader::checkStructure (const char* text, size_t numBytes)
 
 std::unique_ptr<juce::XmlElement> SafeXmlReader::parseUtf8 (const void* data, size_t numBytes, juce::String* error)
 {
+    return parseBytes (data, numBytes, error, "the data");
+}
+
+std::unique_ptr<juce::XmlElement> SafeXmlReader::parseBytes (const void* data, size_t numBytes, juce::String* error,
+                                                              const char* subject)
+{
     auto fail = [error] (const juce::String& reason) -> std::unique_ptr<juce::XmlElement>
     {
         if (error != nullptr)
@@ -380,7 +395,7 @@ std::unique_ptr<juce::XmlElement> SafeXmlReader::parseUtf8 (const void* data, si
     };
 
     if (data == nullptr)
-        return fail ("not enough input");
+        return fail (juce::String (subject) + " is empty");
 
     const auto* text = static_cast<const char*> (data);
 
@@ -394,10 +409,10 @@ std::unique_ptr<juce::XmlElement> SafeXmlReader::parseUtf8 (const void* data, si
     }
 
     if (numBytes == 0)
-        return fail ("not enough input");
+        return fail (juce::String (subject) + " is empty");
 
     if (! isValidUtf8 (text, numBytes))
-        return fail ("text is not valid UTF-8");
+        return fail (juce::String (subject) + " is not UTF-8 text");
 
     if (auto problem = checkStructure (text, numBytes); problem.isNotEmpty())
         return fail (problem);
@@ -407,8 +422,8 @@ std::unique_ptr<juce::XmlElement> SafeXmlReader::parseUtf8 (const void* data, si
     auto element = document.getDocumentElement();
 
     if (element == nullptr)
-        return fail (document.getLastParseError().isNotEmpty() ? document.getLastParseError()
-                                                               : juce::String ("no root element"));
+        return fail (document.getLastParseError().isNotEmpty() ? damaged (document.getLastParseError())
+                                                               : juce::String ("it is not XML"));
     if (error != nullptr)
         error->clear();
 
@@ -429,31 +444,36 @@ std::unique_ptr<juce::XmlElement> SafeXmlReader::parseFile (const juce::File& fi
         return {};
     };
 
-    if (! file.existsAsFile())
-        return fail ("file not found");
+    const auto tooLarge = "the file is larger than " + juce::String (maxFileBytes / (1024 * 1024)) + " MB";
+
+    if (! file.exists())
+        return fail ("the file is not there");
+
+    if (file.isDirectory())
+        return fail ("it is a folder, not a file");
 
    #if ! JUCE_WINDOWS
     // Devices and pipes would never end or never answer: only plain files are read.
     struct stat info {};
     if (stat (file.getFullPathName().toRawUTF8(), &info) != 0 || ! S_ISREG (info.st_mode))
-        return fail ("not a regular file");
+        return fail ("it is not an ordinary file (a pipe or a device)");
    #endif
 
     if (file.getSize() > maxFileBytes)
-        return fail ("file too large");
+        return fail (tooLarge);
 
     juce::FileInputStream in (file);
     if (! in.openedOk())
-        return fail ("file cannot be opened");
+        return fail ("the file cannot be opened for reading");
 
     // The size may change between the test above and the read: the read itself is bounded too.
     juce::MemoryBlock bytes;
     in.readIntoMemoryBlock (bytes, (ssize_t) maxFileBytes + 1);
 
     if ((juce::int64) bytes.getSize() > maxFileBytes)
-        return fail ("file too large");
+        return fail (tooLarge);
 
-    return parseUtf8 (bytes.getData(), bytes.getSize(), error);
+    return parseBytes (bytes.getData(), bytes.getSize(), error, "the file");
 }
 
 } // namespace orvane

@@ -24,7 +24,8 @@ public:
     static constexpr int maxDepth = 64;
 
     /** UTF-8 bytes; the text ends at the first zero byte or after numBytes. A leading byte-order
-        mark is skipped. Null (and error set, when given) when the checks or the parse fail. */
+        mark is skipped. Null (and error set, when given) when the checks or the parse fail; the
+        reason is in a user's words, since it reaches the editor's notice. */
     static std::unique_ptr<juce::XmlElement> parseUtf8 (const void* data, size_t numBytes, juce::String* error = nullptr);
 
     static std::unique_ptr<juce::XmlElement> parseText (const juce::String& text, juce::String* error = nullptr);
@@ -39,6 +40,10 @@ public:
 
 private:
     SafeXmlReader() = delete;
+
+    /** parseUtf8, with the reasons naming what the bytes are ("the file is empty"). */
+    static std::unique_ptr<juce::XmlElement> parseBytes (const void* data, size_t numBytes, juce::String* error,
+                                                         const char* subject);
 };
 
 } // namespace orvane

@@ -196,9 +196,9 @@ TEST_F (SchemeApplication, AChosenSchemeThatCannotBeUsedIsShownAsAFailure)
     const juce::String fine ("<S Background=\"ff405060\" MainUIText=\"ffffffff\"/>");
 
     struct Case { const char* name; const char* why; };
-    std::vector<Case> cases { { "Empty", "not enough input" }, { "Junk", "not valid UTF-8" },
-                              { "Fifo", "not a regular file" }, { "Huge", "file too large" },
-                              { "NoKeys", "none of the colour keys" }, { "Gone", "file not found" } };
+    std::vector<Case> cases { { "Empty", "the file is empty" }, { "Junk", "the file is not UTF-8 text" },
+                              { "Fifo", "it is not an ordinary file" }, { "Huge", "the file is larger than 4 MB" },
+                              { "NoKeys", "none of the colour keys" }, { "Gone", "the file is not there" } };
 
     schemes().getChildFile ("Empty.xml").create();
     const char junk[] = "\xff\xfe\x81<S/>\x90\x01";
@@ -220,7 +220,7 @@ TEST_F (SchemeApplication, AChosenSchemeThatCannotBeUsedIsShownAsAFailure)
     if (juce::FileInputStream (locked).openedOk())
         RecordProperty ("Locked", "left out: this user reads files without read permission");
     else
-        cases.push_back ({ "Locked", "cannot be opened" });
+        cases.push_back ({ "Locked", "the file cannot be opened" });
 
     settings().replaceWithText ("<EQSettings ColourScheme=\"Dynamic.xml\"/>");
     openEditor();

@@ -107,10 +107,10 @@ TEST_F (ColourSchemeFiles, AFileThatIsMissingHostileOrWithoutKeysIsNoSchemeAndSa
     schemes.getChildFile ("OnlyButtonOn.xml").replaceWithText ("<S ButtonOn=\"ffffffff\" background=\"ff101010\"/>");
 
     struct Case { const char* name; const char* why; };
-    for (const auto& c : { Case { "Missing", "file not found" }, Case { "Text", "no root element" },
-                           Case { "Dtd", "document type" }, Case { "Cut", "incomplete document" },
+    for (const auto& c : { Case { "Missing", "the file is not there" }, Case { "Text", "it is not XML" },
+                           Case { "Dtd", "document type" }, Case { "Cut", "its XML ends too soon" },
                            Case { "NoKeys", "none of the colour keys" }, Case { "OnlyButtonOn", "none of the colour keys" },
-                           Case { "../Cut", "no file of the colour-scheme folder" } })
+                           Case { "../Cut", "not a file in the ColourSchemes folder" } })
     {
         juce::String whyNot;
         EXPECT_FALSE (ColourScheme::load (schemes, c.name, &whyNot).has_value()) << c.name;

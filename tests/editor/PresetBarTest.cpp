@@ -185,7 +185,7 @@ TEST_F (PresetBar, APresetThatCannotBeReadIsShownAsAFailure)
     const auto report = folder().getChildFile ("Preset Debug.txt");
 
     struct Case { int item; const char* shownFile; const char* why; };
-    for (const auto& c : { Case { 1, "Bank/Broken.dynEQ", "incomplete document" }, Case { 2, "Huge.dynEQ", "file too large" },
+    for (const auto& c : { Case { 1, "Bank/Broken.dynEQ", "its XML ends too soon" }, Case { 2, "Huge.dynEQ", "the file is larger than" },
                            Case { 5, "Bank/Settings.dynEQ", "no preset of this plug-in" },
                            Case { 6, "Something.dynEQ", "no preset of this plug-in" } })
     {

@@ -376,7 +376,7 @@ TEST_F (PresetFolder, AFileIsAPresetOnlyWhenItHoldsAState)
                            Case { "another root", "<Something a=\"1\"/>", "no preset of this plug-in" },
                            Case { "the colour-scheme selection", "<EQSettings ColourScheme=\"Dark.xml\"/>", "no preset of this plug-in" },
                            Case { "a state inside another element", "<Wrapper><PluginState mix=\"0.5\"/></Wrapper>", "no preset of this plug-in" },
-                           Case { "cut text", "<PluginState mix=\"0.5\"", "incomplete document" } })
+                           Case { "cut text", "<PluginState mix=\"0.5\"", "its XML ends too soon" } })
     {
         SCOPED_TRACE (c.what);
         whyNot = "stale";

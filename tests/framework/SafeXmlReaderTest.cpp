@@ -143,6 +143,62 @@ TEST_F (SafeXml, OnlyRegularFilesOfBoundedSizeAreRead)
     EXPECT_EQ (read->getStringAttribute ("v").length(), SafeXmlReader::maxFileBytes - 12);
 }
 
+TEST_F (SafeXml, AFileThatIsRefusedSaysWhyInAUsersWords)
+{
+    // The reason reaches the editor's notice after "... could not be used: ".
+    const auto fifo = temp.folder.getChildFile ("fifo.xml");
+    ASSERT_EQ (mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
+    const auto huge = temp.folder.getChildFile ("huge.xml");
+    {
+        juce::FileOutputStream out (huge);
+        out.writeRepeatedByte (' ', (size_t) SafeXmlReader::maxFileBytes + 1);
+    }
+
+    std::string deep;
+    for (int i = 0; i <= SafeXmlReader::maxDepth; ++i)
+        deep += "<a>";
+
+    struct Case { const char* what; std::string bytes; const char* reason; };
+    const Case cases[] {
+        { "empty", "", "the file is empty" },
+        { "a byte-order mark alone", "\xef\xbb\xbf", "the file is empty" },
+        { "UTF-16", std::string ("\xff\xfe<\0a\0/\0>\0", 10), "the file is not UTF-8 text" },
+        { "plain text", "Background=ff000000", "it is not XML" },
+        { "blanks", " \r\n", "it is not XML" },
+        { "cut", "<PluginState mix=\"0.5\"", "its XML ends too soon, as if cut short" },
+        { "unclosed", "<a><b/>", "its XML ends too soon, as if cut short" },
+        { "a document type", "<!DOCTYPE a><a/>",
+          "it holds a document type or entity declaration (\"<!...\"), which is not accepted" },
+        { "an attribute without quotes", "<a b=1/>", "its XML is damaged (a broken attribute)" },
+        { "an unknown entity", "<a>&x;</a>", "its XML is damaged (an unknown \"&...;\")" },
+        { "nested too deep", deep, "its XML elements are nested more than 64 deep" },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto file = temp.folder.getChildFile ("scheme.xml");
+        file.deleteFile();
+        juce::FileOutputStream (file).write (c.bytes.data(), c.bytes.size());
+        juce::String error;
+        EXPECT_EQ (SafeXmlReader::parseFile (file, &error), nullptr) << c.what;
+        EXPECT_EQ (error, c.reason) << c.what;
+    }
+
+    const struct { const char* what; juce::File file; juce::String reason; } files[] {
+        { "missing", temp.folder.getChildFile ("absent.xml"), "the file is not there" },
+        { "a folder", temp.folder, "it is a folder, not a file" },
+        { "a pipe", fifo, "it is not an ordinary file (a pipe or a device)" },
+        { "too large", huge, "the file is larger than 4 MB" },
+    };
+
+    for (const auto& f : files)
+    {
+        juce::String error;
+        EXPECT_EQ (SafeXmlReader::parseFile (f.file, &error), nullptr) << f.what;
+        EXPECT_EQ (error, f.reason) << f.what;
+    }
+}
+
 TEST_F (SafeXml, NestingIsBounded)
 {
     auto nested = [] (int depth, bool selfClosingInnermost)
