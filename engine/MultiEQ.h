@@ -112,9 +112,6 @@ public:
     /** Whether the band ran as a dynamic band in the last block. */
     std::array<std::atomic<bool>, numBands> bandDynamicNow {};
 
-    /** What a band's parameters ask for now. */
-    BandSetup wantedSetup (int band) const noexcept;
-
     /** Whether every band plays what its parameters ask for, with no crossfade running and no
         change held back for one. Audio thread, or while no audio runs. */
     bool isSettled() const noexcept;
@@ -123,6 +120,9 @@ public:
     const BandTransition& getTransition (int band) const noexcept { return transitions[(size_t) band]; }
 
 private:
+    /** What a band's parameters ask for now. */
+    BandSetup wantedSetup (int band) const noexcept;
+
     void processChunk (float* left, float* right, int numSamples);
     void applyPendingSettings (int band, int numSamples);
     void configureFilter (EQBandFilter& filter, int band, double gainDb) const;
