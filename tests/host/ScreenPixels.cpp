@@ -43,19 +43,25 @@ unsigned long ScreenPixels::findEmbeddedWindow (unsigned long parent, int width,
     return found;
 }
 
-std::optional<ScreenPixels::Fingerprint> ScreenPixels::fingerprintOfEmbeddedWindow (juce::Component& host)
+unsigned long ScreenPixels::embeddedWindowOf (juce::Component& host) const
 {
     auto* peer = host.getPeer();
     if (display == nullptr || peer == nullptr)
+        return 0;
+
+    XSync (xDisplay (display), False);
+    return findEmbeddedWindow ((unsigned long) (juce::pointer_sized_uint) peer->getNativeHandle(), host.getWidth(), host.getHeight());
+}
+
+std::optional<ScreenPixels::Fingerprint> ScreenPixels::fingerprintOfEmbeddedWindow (juce::Component& host)
+{
+    const auto window = embeddedWindowOf (host);
+    if (window == 0)
         return std::nullopt;
 
     auto* x = xDisplay (display);
-    XSync (x, False);
     const auto width = host.getWidth();
     const auto height = host.getHeight();
-    const auto window = findEmbeddedWindow ((unsigned long) (juce::pointer_sized_uint) peer->getNativeHandle(), width, height);
-    if (window == 0)
-        return std::nullopt;
 
     if (window != redirected)
     {
@@ -76,5 +82,38 @@ std::optional<ScreenPixels::Fingerprint> ScreenPixels::fingerprintOfEmbeddedWind
 
     XDestroyImage (image);
     return Fingerprint { window, hash };
+}
+
+bool ScreenPixels::doubleClickEmbeddedWindow (juce::Component& host, juce::Point<int> at)
+{
+    const auto window = embeddedWindowOf (host);
+    if (window == 0)
+        return false;
+
+    auto* x = xDisplay (display);
+    for (int click = 0; click < 2; ++click)
+    {
+        for (const auto type : { ButtonPress, ButtonRelease })
+        {
+            XEvent event {};
+            auto& button = event.xbutton;
+            button.type = type;
+            button.display = x;
+            button.window = window;
+            button.root = DefaultRootWindow (x);
+            // The server's current time for every event: the plug-in counts the two presses as
+            // one double click, as it would two made within its double-click time.
+            button.time = CurrentTime;
+            button.x = at.x;
+            button.y = at.y;
+            button.state = type == ButtonRelease ? Button1Mask : 0;
+            button.button = Button1;
+            button.same_screen = True;
+            XSendEvent (x, window, False, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &event);
+        }
+    }
+
+    XFlush (x);
+    return true;
 }
 } // namespace orvane::host
