@@ -8,10 +8,9 @@ namespace
 {
 /** ln of how far a frequency moves in what the coefficients follow: tan (pi f / fs), which near
     Nyquist is a long way for a short move in hertz. */
-double prewarpedDistance (double from, double to, double sampleRate) noexcept
+double prewarpedDistance (double from, double to, double fs) noexcept
 {
     using orvane::dsp::DesignLimits;
-    const double fs = sampleRate > 0.0 ? sampleRate : 44100.0;
     const double a = std::tan (M_PI * DesignLimits::limitFrequency (from, fs) / fs);
     const double b = std::tan (M_PI * DesignLimits::limitFrequency (to, fs) / fs);
     const double d = std::abs (std::log (b / a));
@@ -50,9 +49,10 @@ BandTransition::Change BandTransition::classify (const BandSetup& from, const Ba
         return c;
     }
 
-    const double frequencyMove = prewarpedDistance (from.frequency, to.frequency, sampleRate);
+    const double fs = sampleRate > 0.0 ? sampleRate : 44100.0;
+    const double frequencyMove = prewarpedDistance (from.frequency, to.frequency, fs);
     const double qMove = mode == BandSetup::Mode::cut ? 0.0 : distance (from.q, to.q); // a cut's Qs are fixed
-    const double seconds = (double) std::max (numSamples, 1) / (sampleRate > 0.0 ? sampleRate : 44100.0);
+    const double seconds = (double) std::max (numSamples, 1) / fs;
     const double furthest = std::max (frequencyMove, qMove);
     if (furthest > std::log (maxGlideRatio) || furthest > seconds * maxGlideOctavesPerSecond * std::log (2.0))
     {
@@ -93,7 +93,7 @@ bool BandTransition::change (const BandSetup& wanted, int numSamples) noexcept
         return true;
     }
 
-    if (c.reorder && running.getFilter().fadeActive)
+    if (c.reorder && cascadeFading())
         return ! (waiting = true);
 
     if (c.glide)
@@ -102,6 +102,13 @@ bool BandTransition::change (const BandSetup& wanted, int numSamples) noexcept
     running.retune (wanted, ! c.glide);
     current = wanted;
     return true;
+}
+
+bool BandTransition::cascadeFading() const noexcept
+{
+    // A band that is not a cut leaves the cascade's crossfade where it stopped: it runs on only
+    // when the band next plays as a cut, which starts it from rest.
+    return current.mode() == BandSetup::Mode::cut && running.getFilter().fadeActive;
 }
 
 void BandTransition::settle (const BandSetup& setup) noexcept

@@ -58,6 +58,9 @@ public:
                   float* fadeLeft, float* fadeRight, orvane::LevelMeter* meter) noexcept;
 
     bool isCrossfading() const noexcept { return fading; }
+    /** Whether a crossfade of the band's or its cascade's own is running: until it ends, a change
+        that needs one waits. */
+    bool isSettling() const noexcept { return fading || cascadeFading(); }
     bool isWaiting() const noexcept { return waiting; }
     const BandSetup& sounding() const noexcept { return current; }
 
@@ -70,6 +73,8 @@ public:
     static constexpr float minGlideDb = 0.05f;
 
 private:
+    bool cascadeFading() const noexcept;
+
     BandVoice running;
     EQBandFilter fadeFilter, fadeDetector;
     orvane::Compressor<float> fadeCompressor;

@@ -30,17 +30,13 @@ void BandVoice::startFromRest (const BandSetup& setup, bool keepCompressor, bool
     f.finishTransitions();
     f.reset();
 
-    auto& d = *detector;
-    if (detectorFromRest || d.frequency != setup.frequency || d.q != setup.q)
+    if (moveDetector (setup) || detectorFromRest)
     {
         // Gliding there would sweep the detector across everything in between, and a band answers
         // the louder middle of the spectrum: an expanding Q 20 shelf moved from 20 Hz to 20 kHz rose
         // 55 dB above both settings. From rest its level only rises to the new band's.
-        d.frequency = setup.frequency;
-        d.q = setup.q;
-        d.updateCoefficients();
-        d.finishTransitions();
-        d.bandPassDesign.reset();
+        detector->finishTransitions();
+        detector->bandPassDesign.reset();
     }
 
     auto& c = *compressor;
@@ -66,22 +62,38 @@ void BandVoice::retune (const BandSetup& setup, bool tuneFilter) noexcept
         f.updateCoefficients();
     }
 
-    auto& d = *detector;
-    if (d.frequency != setup.frequency || d.q != setup.q)
-    {
-        d.frequency = setup.frequency;
-        d.q = setup.q;
-        d.updateCoefficients();
-    }
+    moveDetector (setup);
 
     if (compressor->ratio != setup.ratio)
         compressor->setRatio (setup.ratio);
 }
 
-void BandVoice::tuneAt (const BandSetup& setup, const BandSetup& from, double position) noexcept
+bool BandVoice::moveDetector (const BandSetup& setup) noexcept
 {
-    // Frequency and Q move by equal ratios, as a sweep on the logarithmic axis does; the gain in dB.
+    auto& d = *detector;
+    if (d.frequency == setup.frequency && d.q == setup.q)
+        return false;
+
+    d.frequency = setup.frequency;
+    d.q = setup.q;
+    d.updateCoefficients();
+    return true;
+}
+
+void BandVoice::tuneAt (const BandSetup& setup, const BandSetup& from, int done, int numSamples) noexcept
+{
     auto& f = *filter;
+    if (done >= numSamples)
+    {
+        // The glide ends on the setup's own values, not on a product of the steps' rounding.
+        f.frequency = setup.frequency;
+        f.q = setup.q;
+        f.gainDb = setup.gainDb;
+        return;
+    }
+
+    // Frequency and Q move by equal ratios, as a sweep on the logarithmic axis does; the gain in dB.
+    const double position = (double) done / numSamples;
     f.frequency = from.frequency * std::pow (setup.frequency / from.frequency, position);
     f.q = from.q * std::pow (setup.q / from.q, position);
     f.gainDb = from.gainDb + (setup.gainDb - from.gainDb) * position;
@@ -150,16 +162,11 @@ void BandVoice::runDynamic (const BandSetup& setup, const BandSetup* from, float
     for (int k = 0; k < numSamples; ++k)
         gains[k] = gains[k] * sign + from->gainDb + step * (float) (k + 1);
 
-    for (int start = 0; start < numSamples; start += glideStep)
+    glide (setup, *from, numSamples, [&] (int start, int length)
     {
-        const int length = std::min (glideStep, numSamples - start);
-        tuneAt (setup, *from, (double) (start + length) / numSamples);
         filter->beginGainSweep();
         filter->processGainSweepBlock (gains + start, left + start, right + start, length);
-    }
-
-    filter->frequency = setup.frequency;
-    filter->q = setup.q;
+    });
 }
 
 void BandVoice::process (const BandSetup& setup, const BandSetup* from, float* left, float* right, int numSamples,
@@ -182,15 +189,13 @@ void BandVoice::process (const BandSetup& setup, const BandSetup* from, float* l
                 return;
             }
 
-            for (int start = 0; start < numSamples; start += glideStep)
+            glide (setup, *from, numSamples, [&] (int start, int length)
             {
-                const int end = std::min (start + glideStep, numSamples);
-                tuneAt (setup, *from, (double) end / numSamples);
                 f.updateCoefficients();
-                for (int k = start; k < end; ++k)
+                for (int k = start; k < start + length; ++k)
                     f.processCascadeSample (left[k], right[k]);
-            }
-            break;
+            });
+            return;
 
         case BandSetup::Mode::staticGain:
             if (from == nullptr)
@@ -200,23 +205,15 @@ void BandVoice::process (const BandSetup& setup, const BandSetup* from, float* l
             }
 
             runDetector (left, right, numSamples, scratch, meter);
-            for (int start = 0; start < numSamples; start += glideStep)
+            glide (setup, *from, numSamples, [&] (int start, int length)
             {
-                const int length = std::min (glideStep, numSamples - start);
-                tuneAt (setup, *from, (double) (start + length) / numSamples);
                 f.updateCoefficients();
                 f.processBiquadBlock (left + start, right + start, length);
-            }
-            break;
+            });
+            return;
 
         case BandSetup::Mode::dynamic:
             runDynamic (setup, from, left, right, numSamples, scratch, meter);
             return;
     }
-
-    // The glide ends on the setup's own coefficients, not on a product of the steps' rounding.
-    f.frequency = setup.frequency;
-    f.q = setup.q;
-    f.gainDb = setup.gainDb;
-    f.updateCoefficients();
 }

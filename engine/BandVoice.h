@@ -5,6 +5,8 @@
 #include "EQBandFilter.h"
 #include "LevelMeter.h"
 
+#include <algorithm>
+
 /** One band's sound at one setup: its audio filter, its detector and its compressor, run over a
     block in place. A band has the voice that plays now; while it crossfades, BandTransition runs a
     second one, a copy of the band as it played before, on the same input. The voice owns none of
@@ -57,7 +59,24 @@ private:
     void runStatic (float* left, float* right, int numSamples, const Scratch&, orvane::LevelMeter*) noexcept;
     void runDynamic (const BandSetup& setup, const BandSetup* from, float* left, float* right, int numSamples,
                      const Scratch&, orvane::LevelMeter*) noexcept;
-    void tuneAt (const BandSetup& setup, const BandSetup& from, double position) noexcept;
+    /** Gives the detector setup's band; returns whether it moved. */
+    bool moveDetector (const BandSetup& setup) noexcept;
+    /** Sets the filter's frequency, Q and gain where a glide from `from` to setup stands after
+        `done` of numSamples samples: exactly setup's at the end. */
+    void tuneAt (const BandSetup& setup, const BandSetup& from, int done, int numSamples) noexcept;
+
+    /** Runs step (start, length) over the block in pieces of glideStep samples, the filter tuned
+        for each piece where the glide stands at its end. */
+    template <typename Step>
+    void glide (const BandSetup& setup, const BandSetup& from, int numSamples, Step&& step) noexcept
+    {
+        for (int start = 0; start < numSamples; start += glideStep)
+        {
+            const int length = std::min (glideStep, numSamples - start);
+            tuneAt (setup, from, start + length, numSamples);
+            step (start, length);
+        }
+    }
 
     EQBandFilter* filter;
     EQBandFilter* detector;

@@ -137,12 +137,7 @@ bool MultiEQ::isSettled() const noexcept
     for (int i = 0; i < numBands; ++i)
     {
         const auto& t = transitions[(size_t) i];
-        const auto& sounding = t.sounding();
-        // A band that is not a cut leaves the cascade's crossfade where it stopped: it runs when the
-        // band next runs as a cut, which starts it from rest.
-        const bool cascadeFading = sounding.mode() == BandSetup::Mode::cut && audioFilters[(size_t) i].fadeActive;
-        if (t.isCrossfading() || cascadeFading || sounding != wantedSetup (i)
-            || settings[(size_t) i].settlePending.load (std::memory_order_acquire))
+        if (t.isSettling() || t.sounding() != wantedSetup (i) || settings[(size_t) i].settlePending.load (std::memory_order_acquire))
             return false;
     }
     return true;
