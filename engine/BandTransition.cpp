@@ -2,6 +2,7 @@
 
 #include "DesignLimits.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -29,119 +30,181 @@ BandTransition::BandTransition (EQBandFilter& audioFilter, EQBandFilter& detecto
 {
 }
 
-BandTransition::Change BandTransition::classify (const BandSetup& from, const BandSetup& to, double sampleRate, int numSamples) noexcept
+BandTransition::Change BandTransition::classify (const BandSetup& from, const BandSetup& to, double sampleRate, double glideSeconds) noexcept
 {
     Change c;
     if (! from.active && ! to.active)
         return c; // nothing plays: the setup is taken as it is, and the band starts from rest when it plays
 
     const auto mode = to.mode();
-    if (from.active != to.active || from.type != to.type || from.mode() != mode)
-    {
-        c.crossfade = true;
-        return c;
-    }
+    const bool dynamic = mode == BandSetup::Mode::dynamic;
+    c.crossfade = from.active != to.active || from.type != to.type || from.mode() != mode
+                  || (mode == BandSetup::Mode::cut && from.sections != to.sections)
+                  || (dynamic && from.expand != to.expand);
 
-    if (mode == BandSetup::Mode::dynamic
-        && (from.expand != to.expand || (to.expand && (from.thresholdDb != to.thresholdDb || from.ratio != to.ratio))))
-    {
-        c.crossfade = true;
-        return c;
-    }
+    const double thresholdMove = std::abs ((double) to.thresholdDb - from.thresholdDb);
+    const double ratioMove = distance (from.ratio, to.ratio);
+    if (dynamic && to.expand)
+        c.crossfade = c.crossfade || thresholdMove > maxExpanderGlideDb || ratioMove > std::log (maxExpanderGlideRatio);
 
     const double fs = sampleRate > 0.0 ? sampleRate : 44100.0;
     const double frequencyMove = prewarpedDistance (from.frequency, to.frequency, fs);
     const double qMove = mode == BandSetup::Mode::cut ? 0.0 : distance (from.q, to.q); // a cut's Qs are fixed
-    const double seconds = (double) std::max (numSamples, 1) / fs;
     const double furthest = std::max (frequencyMove, qMove);
-    if (furthest > std::log (maxGlideRatio) || furthest > seconds * maxGlideOctavesPerSecond * std::log (2.0))
-    {
-        c.crossfade = true;
+    c.crossfade = c.crossfade || furthest > std::log (maxGlideRatio)
+                  || furthest > std::max (glideSeconds, 0.0) * maxGlideOctavesPerSecond * std::log (2.0);
+    if (c.crossfade)
         return c;
-    }
 
-    c.reorder = mode == BandSetup::Mode::cut && from.sections != to.sections;
     c.glide = furthest > std::log (minGlideRatio)
-              || (mode != BandSetup::Mode::cut && std::abs (to.gainDb - from.gainDb) > minGlideDb);
+              || (mode != BandSetup::Mode::cut && std::abs (to.gainDb - from.gainDb) > minGlideDb)
+              || (dynamic && (thresholdMove > minGlideDb || ratioMove > std::log (minGlideRatio)));
     return c;
 }
 
-bool BandTransition::change (const BandSetup& wanted, int numSamples) noexcept
+int BandTransition::maxGlideSamples() const noexcept
+{
+    return std::max (1, (int) std::lround (maxGlideSeconds * running.getFilter().sampleRate));
+}
+
+BandSetup BandTransition::standing() const noexcept
+{
+    return gliding ? BandSetup::between (glideFrom, current, (double) glideDone / glideLength) : current;
+}
+
+bool BandTransition::isCrossfading() const noexcept
+{
+    return std::any_of (fading.begin(), fading.end(), [] (const FadingVoice& v) { return v.isActive(); });
+}
+
+bool BandTransition::change (const BandSetup& wanted) noexcept
 {
     waiting = false;
     if (wanted == current)
         return true;
 
-    const auto c = classify (current, wanted, running.getFilter().sampleRate, numSamples);
+    // The time since the value before this one is how long the parameter took for the move; a
+    // glide over it arrives as the next value of a steady sweep does.
+    const int interval = (int) std::clamp<long> (samplesSinceChange, 1, maxGlideSamples());
+    const double fs = running.getFilter().sampleRate;
+    const auto here = standing();
+    const auto c = classify (here, wanted, fs, interval / fs);
+
     if (c.crossfade)
     {
-        if (fading)
+        auto free = std::find_if (fading.begin(), fading.end(), [] (const FadingVoice& v) { return ! v.isActive(); });
+        if (free == fading.end())
             return ! (waiting = true);
 
-        outgoing.copyFrom (running);
-        fadeSetup = current;
-        fadeLength = std::max (1, running.getFilter().fadeLength);
-        fadeDone = 0;
-        fading = true;
+        // The band as it sounds now fades out from the weight it has reached; the others fade on.
+        double others = 0.0;
+        for (const auto& v : fading)
+            others += v.getWeight();
+        free->capture (running, here, 1.0 - others);
 
-        const bool compressingThrough = current.mode() == BandSetup::Mode::dynamic && wanted.mode() == BandSetup::Mode::dynamic
-                                        && ! current.expand && ! wanted.expand;
         // A band that did not play kept its detector where it stopped, gliding or not: it starts anew.
-        running.startFromRest (wanted, compressingThrough, ! current.active);
-        current = wanted;
+        running.startFromRest (wanted, ! here.active);
         gliding = false;
-        return true;
+    }
+    else if (c.glide)
+    {
+        glideFrom = here;
+        glideLength = interval;
+        glideDone = 0;
+        gliding = true;
+        running.retune (wanted, false);
+    }
+    else
+    {
+        gliding = false;
+        running.retune (wanted, true);
     }
 
-    if (c.reorder && cascadeFading())
-        return ! (waiting = true);
-
-    if (c.glide)
-        glideFrom = current;
-    gliding = c.glide;
-    running.retune (wanted, ! c.glide);
     current = wanted;
+    samplesSinceChange = 0;
     return true;
-}
-
-bool BandTransition::cascadeFading() const noexcept
-{
-    // A band that is not a cut leaves the cascade's crossfade where it stopped: it runs on only
-    // when the band next plays as a cut, which starts it from rest.
-    return current.mode() == BandSetup::Mode::cut && running.getFilter().fadeActive;
 }
 
 void BandTransition::settle (const BandSetup& setup) noexcept
 {
-    running.startFromRest (setup, false, true);
+    running.startFromRest (setup, true);
     current = setup;
-    fading = gliding = waiting = false;
+    for (auto& v : fading)
+        v.clear();
+    gliding = waiting = false;
+    samplesSinceChange = maxGlideSamples();
+}
+
+void BandTransition::runSounding (float* left, float* right, int numSamples, const BandVoice::Scratch& scratch,
+                                  orvane::LevelMeter* meter) noexcept
+{
+    int done = 0;
+    if (gliding)
+    {
+        done = std::min (numSamples, glideLength - glideDone);
+        running.glide (glideFrom, current, glideDone, glideLength, left, right, done, scratch, meter);
+        glideDone += done;
+        gliding = glideDone < glideLength;
+    }
+
+    if (done < numSamples)
+        running.process (current, left + done, right + done, numSamples - done, scratch, meter);
+}
+
+void BandTransition::processFading (float* left, float* right, int numSamples, const BandVoice::Scratch& scratch,
+                                    const FadeBuffers& buffers, orvane::LevelMeter* meter) noexcept
+{
+    const double step = 1.0 / std::max (1, running.getFilter().fadeLength);
+
+    for (int start = 0; start < numSamples; start += fadeBlock)
+    {
+        const int n = std::min (fadeBlock, numSamples - start);
+        float* l = left + start;
+        float* r = right + start;
+        std::copy (l, l + n, buffers.inputLeft);
+        std::copy (r, r + n, buffers.inputRight);
+
+        runSounding (l, r, n, scratch, meter);
+
+        // Gains, not powers: the voices hear the same input, so their outputs are correlated. The
+        // band's own sound has what the fading ones leave.
+        for (int k = 0; k < n; ++k)
+        {
+            double others = 0.0;
+            for (const auto& v : fading)
+                others += v.weightAt (k, step);
+            const double own = 1.0 - others;
+            l[k] = (float) ((double) l[k] * own);
+            r[k] = (float) ((double) r[k] * own);
+        }
+
+        for (auto& v : fading)
+        {
+            if (! v.isActive())
+                continue;
+
+            const double startWeight = v.getWeight();
+            v.process (buffers.inputLeft, buffers.inputRight, buffers.voiceLeft, buffers.voiceRight, n, step, scratch);
+            for (int k = 0; k < n; ++k)
+            {
+                const double w = std::max (0.0, startWeight - k * step);
+                l[k] = (float) ((double) l[k] + w * buffers.voiceLeft[k]);
+                r[k] = (float) ((double) r[k] + w * buffers.voiceRight[k]);
+            }
+        }
+    }
 }
 
 void BandTransition::process (float* left, float* right, int numSamples, const BandVoice::Scratch& scratch,
-                              float* fadeLeft, float* fadeRight, orvane::LevelMeter* meter) noexcept
+                              const FadeBuffers& buffers, orvane::LevelMeter* meter) noexcept
 {
-    if (fading)
-    {
-        std::copy (left, left + numSamples, fadeLeft);
-        std::copy (right, right + numSamples, fadeRight);
-        outgoing.process (fadeSetup, nullptr, fadeLeft, fadeRight, numSamples, scratch, nullptr);
-    }
-
-    running.process (current, gliding ? &glideFrom : nullptr, left, right, numSamples, scratch, meter);
-    gliding = false;
-
-    if (! fading)
+    if (numSamples <= 0)
         return;
 
-    // Gains, not powers: the two hear the same input, so their outputs are correlated.
-    const double step = 1.0 / fadeLength;
-    for (int k = 0; k < numSamples && fadeDone < fadeLength; ++k, ++fadeDone)
-    {
-        const double a = fadeDone * step;
-        left[k] = (float) ((double) left[k] * a + (double) fadeLeft[k] * (1.0 - a));
-        right[k] = (float) ((double) right[k] * a + (double) fadeRight[k] * (1.0 - a));
-    }
+    samplesSinceChange = std::min<long> (samplesSinceChange + numSamples, 1L << 30);
 
-    fading = fadeDone < fadeLength;
+    if (isCrossfading())
+        processFading (left, right, numSamples, scratch, buffers, meter);
+    else
+        runSounding (left, right, numSamples, scratch, meter);
 }

@@ -2,85 +2,111 @@
 
 #include "BandSetup.h"
 #include "BandVoice.h"
+#include "FadingVoice.h"
+
+#include <array>
 
 /** How one band goes from the setup it plays to the one its parameters ask for, on every path: a
     move of frequency, Q or gain, a type or steepness change, the band switched on or off or taken
     in or out of use, a dynamic band's threshold, ratio or expansion.
 
-    - A move a sweep makes (up to an octave of the prewarped frequency, or of Q, at no more than
-      maxGlideOctavesPerSecond) glides: the filter's tuning moves across the block in steps of
-      BandVoice::glideStep samples and stands at the new setup at the block's end. Automation
-      follows within one block, as it did when each block retuned in place, without the steps
-      of a retune in place that rang up to 0.7 dB over at a semitone.
-    - Anything else crossfades over 60 ms: the band as it plays (filter, detector and compressor,
-      settings and state) plays on at its old setup and fades out, while the new setup starts from
-      rest and fades in, with gains that sum to one (the two hear the same input). A recursive
-      filter's state belongs to its tuning: a band retuned far in place, or switched on again with
-      the state of an old tuning, rang out up to 36 dB above both settings. "Off" is a setup too
-      (the dry signal), so switching a band on or off fades as well.
-    - A dynamic band that compresses before and after keeps its compressor's gain across the
-      change: its slow release rides over the moment a detector started from rest takes to rise.
-      An expanding one starts from no gain change: the boost it built at one threshold or ratio,
-      applied under the next, rose 13 dB above both.
-    - A change that needs a crossfade while one runs waits for its end, and so does a steepness
-      change while the filter's own steepness crossfade runs: every sound heard is a mix of two
-      whole setups. The change is taken at the first block after the end.
+    - A move is judged by how fast the parameter travels: against the time since the value before
+      it (at most maxGlideSeconds), not against the block it lands in. A move a sweep or a
+      dragged handle makes (up to an octave of the prewarped frequency, or of Q, at no more than
+      maxGlideOctavesPerSecond) glides over that time, across as many blocks as it takes, from
+      where the band stands to the new value: the filter's tuning moves in steps of
+      BandVoice::glideStep samples. Values that arrive every 16 ms are followed one interval
+      behind, without steps, whatever the block size. Gains always glide, and so do a
+      compressing band's threshold and ratio; an expanding band's glide while they move little.
+    - Anything else crossfades over 60 ms: the band as it plays goes on at its tuning as a
+      FadingVoice and fades out, while the band starts again from rest at the new setup and fades
+      in, with gains that sum to one (they hear the same input). A recursive filter's state
+      belongs to its tuning: a band retuned far in place, or switched on again with the state of an
+      old tuning, rang out up to 36 dB above both settings. "Off" is a setup too (the dry signal),
+      so switching a band on or off fades as well. The band starts with no gain change: the boost an
+      expander built at one threshold or ratio, applied under the next, rose 13 dB above both.
+    - No change waits. One that needs a crossfade while others run takes the band's place at once:
+      the sound it replaces fades out from the weight it had reached, on its own schedule, beside
+      those fading already. Only when maxFadingVoices are still fading (that many far jumps within
+      one crossfade) does a further one wait for the first of them to end.
 
     Audio thread only; allocates nothing. */
 class BandTransition
 {
 public:
-    /** What going from one setup to another within one block needs. */
+    /** What going from one setup to another needs. */
     struct Change
     {
         bool crossfade = false;
-        bool reorder = false; // a cut's steepness: the filter's own crossfade
         bool glide = false;
     };
 
+    /** Buffers for a band while voices fade, each of fadeBlock samples. */
+    struct FadeBuffers
+    {
+        float* inputLeft;
+        float* inputRight;
+        float* voiceLeft;
+        float* voiceRight;
+    };
+
+    static constexpr int fadeBlock = 512;
+    static constexpr int maxFadingVoices = 3;
+
     BandTransition (EQBandFilter& audioFilter, EQBandFilter& detectorFilter, orvane::Compressor<float>& gainComputer) noexcept;
-    BandTransition (const BandTransition&) = delete; // the faded-out voice points into the object
-    BandTransition& operator= (const BandTransition&) = delete;
 
-    static Change classify (const BandSetup& from, const BandSetup& to, double sampleRate, int numSamples) noexcept;
+    /** What going from `from` to `to` needs when the move is to take glideSeconds. */
+    static Change classify (const BandSetup& from, const BandSetup& to, double sampleRate, double glideSeconds) noexcept;
 
-    /** Gives the band the setup its parameters now ask for, at the start of a block of numSamples.
-        Returns false when the change has to wait (see the class comment): the caller asks again at
-        the next block. */
-    bool change (const BandSetup& wanted, int numSamples) noexcept;
+    /** Gives the band the setup its parameters now ask for, at the start of a block. Returns false
+        only when the change has to wait (see the class comment): the caller asks again at the next
+        block. */
+    bool change (const BandSetup& wanted) noexcept;
 
     /** Starts the band at `setup` from rest, without crossfade or glide: a state load, a new band,
         a new sample rate. */
     void settle (const BandSetup& setup) noexcept;
 
-    /** The band over a block in place; fadeLeft and fadeRight hold the faded-out band's block. */
-    void process (float* left, float* right, int numSamples, const BandVoice::Scratch& scratch,
-                  float* fadeLeft, float* fadeRight, orvane::LevelMeter* meter) noexcept;
+    /** The band over a block in place. */
+    void process (float* left, float* right, int numSamples, const BandVoice::Scratch& scratch, const FadeBuffers& buffers,
+                  orvane::LevelMeter* meter) noexcept;
 
-    bool isCrossfading() const noexcept { return fading; }
-    /** Whether a crossfade of the band's or its cascade's own is running: until it ends, a change
-        that needs one waits. */
-    bool isSettling() const noexcept { return fading || cascadeFading(); }
+    bool isCrossfading() const noexcept;
+    bool isGliding() const noexcept { return gliding; }
+    /** Whether the band is still on its way to its setup: a glide or a crossfade runs. */
+    bool isSettling() const noexcept { return gliding || isCrossfading(); }
     bool isWaiting() const noexcept { return waiting; }
+    /** The setup the band is playing or on its way to. */
     const BandSetup& sounding() const noexcept { return current; }
+    /** Where the band's glide stands now (the setup itself when it does not glide). */
+    BandSetup standing() const noexcept;
 
     /** Moves beyond these crossfade instead of gliding. */
     static constexpr double maxGlideRatio = 2.0;
     static constexpr double maxGlideOctavesPerSecond = 32.0;
-    /** Moves below this ratio (a sixteenth of a semitone) and gain moves below minGlideDb retune in
-        place: they are smaller than one step of a glide. */
+    /** An expanding band's threshold and ratio glide within these; beyond, the boost it built at one
+        setting would be heard under the next. */
+    static constexpr float maxExpanderGlideDb = 6.0f;
+    static constexpr double maxExpanderGlideRatio = 1.5;
+    /** The longest a glide takes: a value that comes after a pause is reached as soon as a
+        crossfade would reach it. */
+    static constexpr double maxGlideSeconds = 0.06;
+    /** Moves below this ratio (a sixteenth of a semitone) and gain or threshold moves below
+        minGlideDb retune in place when no glide runs: they are smaller than one step of a glide. */
     static constexpr double minGlideRatio = 1.0036;
     static constexpr float minGlideDb = 0.05f;
 
 private:
-    bool cascadeFading() const noexcept;
+    void runSounding (float* left, float* right, int numSamples, const BandVoice::Scratch&, orvane::LevelMeter*) noexcept;
+    void processFading (float* left, float* right, int numSamples, const BandVoice::Scratch&, const FadeBuffers&,
+                        orvane::LevelMeter*) noexcept;
+    int maxGlideSamples() const noexcept;
 
     BandVoice running;
-    EQBandFilter fadeFilter, fadeDetector;
-    orvane::Compressor<float> fadeCompressor;
-    BandVoice outgoing { fadeFilter, fadeDetector, fadeCompressor };
+    std::array<FadingVoice, maxFadingVoices> fading;
 
-    BandSetup current, fadeSetup, glideFrom;
-    bool gliding = false, fading = false, waiting = false;
-    int fadeLength = 1, fadeDone = 0;
+    BandSetup current, glideFrom;
+    bool gliding = false, waiting = false;
+    int glideLength = 1, glideDone = 0;
+    long samplesSinceChange = 0;
 };

@@ -10,15 +10,7 @@ void BandVoice::replaceNonFinite (float* data, int numSamples) noexcept
             data[k] = 0.0f;
 }
 
-void BandVoice::copyFrom (const BandVoice& other) noexcept
-{
-    // The audio filters never draw, so their response arrays are empty and the copy allocates nothing.
-    *filter = *other.filter;
-    *detector = *other.detector;
-    *compressor = *other.compressor;
-}
-
-void BandVoice::startFromRest (const BandSetup& setup, bool keepCompressor, bool detectorFromRest) noexcept
+void BandVoice::startFromRest (const BandSetup& setup, bool detectorFromRest) noexcept
 {
     auto& f = *filter;
     f.type = setup.type;
@@ -39,12 +31,8 @@ void BandVoice::startFromRest (const BandSetup& setup, bool keepCompressor, bool
         detector->bandPassDesign.reset();
     }
 
-    auto& c = *compressor;
-    if (c.ratio != setup.ratio)
-        c.setRatio (setup.ratio);
-    c.setThreshold (setup.thresholdDb);
-    if (! keepCompressor)
-        c.resetState();
+    tuneCompressor (setup);
+    compressor->resetState();
 }
 
 void BandVoice::retune (const BandSetup& setup, bool tuneFilter) noexcept
@@ -60,12 +48,10 @@ void BandVoice::retune (const BandSetup& setup, bool tuneFilter) noexcept
         f.q = setup.q;
         f.gainDb = setup.gainDb;
         f.updateCoefficients();
+        tuneCompressor (setup);
     }
 
     moveDetector (setup);
-
-    if (compressor->ratio != setup.ratio)
-        compressor->setRatio (setup.ratio);
 }
 
 bool BandVoice::moveDetector (const BandSetup& setup) noexcept
@@ -80,23 +66,12 @@ bool BandVoice::moveDetector (const BandSetup& setup) noexcept
     return true;
 }
 
-void BandVoice::tuneAt (const BandSetup& setup, const BandSetup& from, int done, int numSamples) noexcept
+void BandVoice::tuneCompressor (const BandSetup& setup) noexcept
 {
-    auto& f = *filter;
-    if (done >= numSamples)
-    {
-        // The glide ends on the setup's own values, not on a product of the steps' rounding.
-        f.frequency = setup.frequency;
-        f.q = setup.q;
-        f.gainDb = setup.gainDb;
-        return;
-    }
-
-    // Frequency and Q move by equal ratios, as a sweep on the logarithmic axis does; the gain in dB.
-    const double position = (double) done / numSamples;
-    f.frequency = from.frequency * std::pow (setup.frequency / from.frequency, position);
-    f.q = from.q * std::pow (setup.q / from.q, position);
-    f.gainDb = from.gainDb + (setup.gainDb - from.gainDb) * position;
+    auto& c = *compressor;
+    if (c.ratio != setup.ratio)
+        c.setRatio (setup.ratio);
+    c.setThreshold (setup.thresholdDb);
 }
 
 void BandVoice::runDetector (const float* left, const float* right, int numSamples, const Scratch& scratch,
@@ -133,11 +108,11 @@ void BandVoice::runStatic (float* left, float* right, int numSamples, const Scra
         meter->pushSamples (scratch.sideLeft, scratch.sideRight, numSamples);
 }
 
-void BandVoice::runDynamic (const BandSetup& setup, const BandSetup* from, float* left, float* right, int numSamples,
-                            const Scratch& scratch, orvane::LevelMeter* meter) noexcept
+void BandVoice::runDynamic (const BandSetup& setup, float* left, float* right, int numSamples, const Scratch& scratch,
+                            orvane::LevelMeter* meter) noexcept
 {
     auto& c = *compressor;
-    c.setThreshold (setup.thresholdDb);
+    tuneCompressor (setup);
     runDetector (left, right, numSamples, scratch, meter);
 
     c.detectorLeft = scratch.sideLeft;
@@ -146,50 +121,88 @@ void BandVoice::runDynamic (const BandSetup& setup, const BandSetup* from, float
     c.processSideChain (numSamples, gains);
 
     const float sign = setup.expand ? -1.0f : 1.0f;
-    if (from == nullptr)
-    {
-        for (int k = 0; k < numSamples; ++k)
-            gains[k] = gains[k] * sign + setup.gainDb;
-
-        // Frequency, Q and type stay fixed for the block: only the gain moves per sample, so the
-        // trigonometry is done once here and each sample recomputes just what depends on the gain.
-        filter->beginGainSweep();
-        filter->processGainSweepBlock (gains, left, right, numSamples);
-        return;
-    }
-
-    const float step = (setup.gainDb - from->gainDb) / (float) numSamples;
     for (int k = 0; k < numSamples; ++k)
-        gains[k] = gains[k] * sign + from->gainDb + step * (float) (k + 1);
+        gains[k] = gains[k] * sign + setup.gainDb;
 
-    glide (setup, *from, numSamples, [&] (int start, int length)
+    // Frequency, Q and type stay fixed for the block: only the gain moves per sample, so the
+    // trigonometry is done once here and each sample recomputes just what depends on the gain.
+    filter->beginGainSweep();
+    filter->processGainSweepBlock (gains, left, right, numSamples);
+}
+
+void BandVoice::glideDynamic (const BandSetup& from, const BandSetup& to, int done, int glideLength, float* left,
+                              float* right, int numSamples, const Scratch& scratch, orvane::LevelMeter* meter) noexcept
+{
+    auto& c = *compressor;
+    runDetector (left, right, numSamples, scratch, meter);
+    c.detectorLeft = scratch.sideLeft;
+    c.detectorRight = scratch.sideRight;
+
+    const float sign = to.expand ? -1.0f : 1.0f;
+    const double gainStep = ((double) to.gainDb - from.gainDb) / glideLength;
+    glideSteps (from, to, done, glideLength, numSamples, [&] (int start, int length, const BandSetup& at)
     {
+        // The threshold and ratio move with the filter: the gain computer runs each piece at the
+        // curve of where the glide stands.
+        tuneCompressor (at);
+        c.detectorLeft = scratch.sideLeft + start;
+        c.detectorRight = scratch.sideRight + start;
+        float* gains = scratch.gainsDb + start;
+        c.processSideChain (length, gains);
+
+        // The static gain moves sample by sample; the last stands on the piece's own value.
+        for (int k = 0; k < length; ++k)
+        {
+            const int from0 = done + start + k + 1;
+            const float gain = k == length - 1 ? at.gainDb : (float) (from.gainDb + gainStep * from0);
+            gains[k] = gains[k] * sign + gain;
+        }
+
         filter->beginGainSweep();
-        filter->processGainSweepBlock (gains + start, left + start, right + start, length);
+        filter->processGainSweepBlock (gains, left + start, right + start, length);
     });
 }
 
-void BandVoice::process (const BandSetup& setup, const BandSetup* from, float* left, float* right, int numSamples,
-                         const Scratch& scratch, orvane::LevelMeter* meter) noexcept
+void BandVoice::process (const BandSetup& setup, float* left, float* right, int numSamples, const Scratch& scratch,
+                         orvane::LevelMeter* meter) noexcept
 {
     if (numSamples <= 0)
         return;
 
-    auto& f = *filter;
     switch (setup.mode())
     {
         case BandSetup::Mode::off:
             return;
 
         case BandSetup::Mode::cut:
-            if (from == nullptr)
-            {
-                for (int k = 0; k < numSamples; ++k)
-                    f.processCascadeSample (left[k], right[k]);
-                return;
-            }
+            for (int k = 0; k < numSamples; ++k)
+                filter->processCascadeSample (left[k], right[k]);
+            return;
 
-            glide (setup, *from, numSamples, [&] (int start, int length)
+        case BandSetup::Mode::staticGain:
+            runStatic (left, right, numSamples, scratch, meter);
+            return;
+
+        case BandSetup::Mode::dynamic:
+            runDynamic (setup, left, right, numSamples, scratch, meter);
+            return;
+    }
+}
+
+void BandVoice::glide (const BandSetup& from, const BandSetup& to, int done, int glideLength, float* left, float* right,
+                       int numSamples, const Scratch& scratch, orvane::LevelMeter* meter) noexcept
+{
+    if (numSamples <= 0)
+        return;
+
+    auto& f = *filter;
+    switch (to.mode())
+    {
+        case BandSetup::Mode::off:
+            return;
+
+        case BandSetup::Mode::cut:
+            glideSteps (from, to, done, glideLength, numSamples, [&] (int start, int length, const BandSetup&)
             {
                 f.updateCoefficients();
                 for (int k = start; k < start + length; ++k)
@@ -198,14 +211,8 @@ void BandVoice::process (const BandSetup& setup, const BandSetup* from, float* l
             return;
 
         case BandSetup::Mode::staticGain:
-            if (from == nullptr)
-            {
-                runStatic (left, right, numSamples, scratch, meter);
-                return;
-            }
-
             runDetector (left, right, numSamples, scratch, meter);
-            glide (setup, *from, numSamples, [&] (int start, int length)
+            glideSteps (from, to, done, glideLength, numSamples, [&] (int start, int length, const BandSetup&)
             {
                 f.updateCoefficients();
                 f.processBiquadBlock (left + start, right + start, length);
@@ -213,7 +220,7 @@ void BandVoice::process (const BandSetup& setup, const BandSetup* from, float* l
             return;
 
         case BandSetup::Mode::dynamic:
-            runDynamic (setup, from, left, right, numSamples, scratch, meter);
+            glideDynamic (from, to, done, glideLength, left, right, numSamples, scratch, meter);
             return;
     }
 }

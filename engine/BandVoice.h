@@ -3,14 +3,16 @@
 #include "BandSetup.h"
 #include "Compressor.h"
 #include "EQBandFilter.h"
+#include "GainComputer.h"
 #include "LevelMeter.h"
 
 #include <algorithm>
 
-/** One band's sound at one setup: its audio filter, its detector and its compressor, run over a
-    block in place. A band has the voice that plays now; while it crossfades, BandTransition runs a
-    second one, a copy of the band as it played before, on the same input. The voice owns none of
-    the three: it runs the objects it is given. Audio thread only, allocates nothing. */
+/** The band's sound that plays now: its audio filter, its detector and its compressor, run over a
+    block in place, at one setup or gliding from one setup to another. When a change replaces it,
+    BandTransition hands what it plays to a FadingVoice and starts it again from rest at the new
+    setup. The voice owns none of the three: it runs the objects it is given. Audio thread only,
+    allocates nothing. */
 class BandVoice
 {
 public:
@@ -26,25 +28,26 @@ public:
         : filter (&audioFilter), detector (&detectorFilter), compressor (&gainComputer) {}
 
     /** The band at `setup` with nothing left of what it played before: filter states cleared,
-        steepness crossfade ended, the compressor at no reduction unless keepCompressor. The detector
-        starts from rest at its band when that band moved (or always, with detectorFromRest); else
-        it runs on, its level being what it was. */
-    void startFromRest (const BandSetup& setup, bool keepCompressor, bool detectorFromRest) noexcept;
+        steepness crossfade ended, the compressor at no reduction. The detector starts from rest at
+        its band when that band moved (or always, with detectorFromRest); else it runs on, its level
+        being what it was. */
+    void startFromRest (const BandSetup& setup, bool detectorFromRest) noexcept;
 
-    /** Takes setup's settings without a crossfade: the detector glides to its band by itself, a
-        cut's steepness change starts the filter's own crossfade, the compressor takes the ratio.
-        The filter's frequency, Q and gain are set at once with tuneFilter, else process() glides
-        them. */
+    /** Takes setup's settings without a crossfade: the detector glides to its band by itself, the
+        compressor takes the ratio. The filter's frequency, Q and gain are set at once with
+        tuneFilter, else glide() moves them. */
     void retune (const BandSetup& setup, bool tuneFilter) noexcept;
 
-    /** Runs numSamples in place at `setup`. With `from`, the filter's frequency, Q and gain move
-        from from's to setup's across the block, in steps of glideStep samples, and stand at
-        setup's exactly at its end. The detector's level goes to meter, when given. */
-    void process (const BandSetup& setup, const BandSetup* from, float* left, float* right, int numSamples,
-                  const Scratch& scratch, orvane::LevelMeter* meter) noexcept;
+    /** Runs numSamples in place at `setup`. The detector's level goes to meter, when given. */
+    void process (const BandSetup& setup, float* left, float* right, int numSamples, const Scratch& scratch,
+                  orvane::LevelMeter* meter) noexcept;
 
-    /** Gives this voice's filter, detector and compressor what the other's hold: settings and state. */
-    void copyFrom (const BandVoice& other) noexcept;
+    /** Runs numSamples in place while a glide from `from` to `to` of glideLength samples, done
+        samples of which have passed, moves the filter's frequency, Q and gain and the compressor's
+        threshold and ratio: they are set every glideStep samples where the glide stands at the end
+        of the step, and stand at `to` exactly once done reaches glideLength. */
+    void glide (const BandSetup& from, const BandSetup& to, int done, int glideLength, float* left, float* right,
+                int numSamples, const Scratch& scratch, orvane::LevelMeter* meter) noexcept;
 
     static void replaceNonFinite (float* data, int numSamples) noexcept;
 
@@ -52,29 +55,40 @@ public:
         an ideal sweep within the precision of what is heard. */
     static constexpr int glideStep = 16;
 
-    EQBandFilter& getFilter() const noexcept { return *filter; }
+    const EQBandFilter& getFilter() const noexcept { return *filter; }
+    const EQBandFilter& getDetector() const noexcept { return *detector; }
+    const orvane::GainComputer& getGainComputer() const noexcept { return compressor->computer(); }
 
 private:
     void runDetector (const float* left, const float* right, int numSamples, const Scratch&, orvane::LevelMeter*) noexcept;
     void runStatic (float* left, float* right, int numSamples, const Scratch&, orvane::LevelMeter*) noexcept;
-    void runDynamic (const BandSetup& setup, const BandSetup* from, float* left, float* right, int numSamples,
-                     const Scratch&, orvane::LevelMeter*) noexcept;
+    void runDynamic (const BandSetup& setup, float* left, float* right, int numSamples, const Scratch&,
+                     orvane::LevelMeter*) noexcept;
+    void glideDynamic (const BandSetup& from, const BandSetup& to, int done, int glideLength, float* left, float* right,
+                       int numSamples, const Scratch&, orvane::LevelMeter*) noexcept;
     /** Gives the detector setup's band; returns whether it moved. */
     bool moveDetector (const BandSetup& setup) noexcept;
-    /** Sets the filter's frequency, Q and gain where a glide from `from` to setup stands after
-        `done` of numSamples samples: exactly setup's at the end. */
-    void tuneAt (const BandSetup& setup, const BandSetup& from, int done, int numSamples) noexcept;
+    /** The compressor at setup's threshold and ratio. */
+    void tuneCompressor (const BandSetup& setup) noexcept;
 
-    /** Runs step (start, length) over the block in pieces of glideStep samples, the filter tuned
-        for each piece where the glide stands at its end. */
+    /** Runs step (start, length, at) over the block in pieces that end on the glide's steps, with
+        `at` where the glide stands at the end of the piece; the filter's frequency, Q and gain are
+        set there before each piece. */
     template <typename Step>
-    void glide (const BandSetup& setup, const BandSetup& from, int numSamples, Step&& step) noexcept
+    void glideSteps (const BandSetup& from, const BandSetup& to, int done, int glideLength, int numSamples, Step&& step) noexcept
     {
-        for (int start = 0; start < numSamples; start += glideStep)
+        for (int start = 0; start < numSamples;)
         {
-            const int length = std::min (glideStep, numSamples - start);
-            tuneAt (setup, from, start + length, numSamples);
-            step (start, length);
+            // Pieces are counted from the glide's start, so that a glide split across blocks takes
+            // the same steps as one in a single block.
+            const int into = done + start;
+            const int length = std::min ({ glideStep - into % glideStep, numSamples - start, std::max (glideLength - into, 1) });
+            const auto at = BandSetup::between (from, to, (double) (into + length) / glideLength);
+            filter->frequency = at.frequency;
+            filter->q = at.q;
+            filter->gainDb = at.gainDb;
+            step (start, length, at);
+            start += length;
         }
     }
 

@@ -1,21 +1,20 @@
 #pragma once
 
 #include "AudioComponent.h"
+#include "GainComputer.h"
+
+#include <type_traits>
 
 namespace orvane
 {
-/** The gain computer of a dynamic band. It reads the band's detector signal, puts its level through a
-    hard-knee curve (threshold, ratio, no make-up gain), smooths the resulting gain with
-    level-dependent attack and release, and writes one gain change in dB per sample. It never touches
-    audio. The arithmetic is single precision throughout, whatever the sample type.
-
-    Timing: a fall of the curve gain is taken at once and followed in a "phase" domain (the output
-    gain is sin (phase * pi / 2)); the phase closes in on its target by 0.25 / max (0.5, overshoot dB)
-    of the distance per millisecond while the gain must come down, and rises by 20 dB per second while
-    it may go up (releaseSamples is the number of samples per dB). */
+/** The gain computer of a dynamic band as an audio component of the framework: prepared with the
+    sample rate like every other block, with the curve, timing and state of GainComputer. The
+    arithmetic is single precision throughout, whatever the sample type. */
 template <typename SampleType>
-class Compressor : public AudioComponent
+class Compressor : public AudioComponent, public GainComputer
 {
+    static_assert (std::is_same_v<SampleType, float>, "the detector buffers are float");
+
 public:
     Compressor() = default;
 
@@ -23,38 +22,9 @@ public:
         finite number is ignored. */
     void prepare (double newSampleRate) override;
 
-    /** Threshold from the band's threshold in dB (its sign is ignored: the threshold is never above
-        0 dB), then the curve. */
-    void setThreshold (float bandThresholdDb);
-
-    /** Recomputes the curve's derived constant (the linear threshold) after the threshold changed. */
-    void updateCurve();
-
-    /** The ratio and the slope of the curve above the threshold (1 / ratio) together: the one way
-        to set either. */
-    void setRatio (float newRatio);
-
-    /** Back to no reduction, as a new band starts: used when a state is loaded, so that a state
-        sounds the same whatever ran before it. */
-    void resetState() noexcept;
-
-    /** Writes numSamples gain changes in dB, one per detector sample, into gainReductionDb.
-        detectorLeft and detectorRight must hold numSamples samples; without them the gain is left
-        alone (0 dB) and the state does not move. */
-    void processSideChain (int numSamples, float* gainReductionDb);
-
-    const SampleType* detectorLeft = nullptr;
-    const SampleType* detectorRight = nullptr;
-    float ratio = 1.0f;
-    float thresholdDb = 0.0f;
-    float thresholdLinear = 1.0f;
-    float slope = 1.0f;
-    float attackExponent = 0.0f;
-    float releaseMultiplier = 0.0f;
-    float smoothedGain = 1.0f; // no reduction: a band that turns dynamic starts from rest
-    float gainPhase = 1.0f;
-    float holdDb = -1.0f;
-    float releaseSamples = 512.0f;
+    /** The gain computer alone, as a band that fades out runs it. */
+    GainComputer& computer() noexcept { return *this; }
+    const GainComputer& computer() const noexcept { return *this; }
 };
 
 extern template class Compressor<float>;

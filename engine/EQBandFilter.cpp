@@ -318,14 +318,20 @@ void EQBandFilter::processBiquadBlock (float* left, float* right, int numSamples
     });
 }
 
-void EQBandFilter::processGainSweepBlock (const float* gainsDb, float* left, float* right, int numSamples) noexcept
+EQBandFilter::GainShape EQBandFilter::currentGainShape() const noexcept
 {
-    if (type != peak && type != lowShelf && type != highShelf)
+    double c;
+    const double s = sinCosOfFrequency (c);
+    return gainShape (s, c);
+}
+
+void EQBandFilter::sweepGain (const GainShape& shape, const float* gainsDb, float* left, float* right, int numSamples,
+                              double* state) noexcept
+{
+    if (shape.type != peak && shape.type != lowShelf && shape.type != highShelf)
         return;
 
-    const double s = sweepSin, c = sweepCos;
-    const auto shape = gainShape (s, c);
-    double l1 = biquadState[0], l2 = biquadState[1], r1 = biquadState[2], r2 = biquadState[3];
+    double l1 = state[0], l2 = state[1], r1 = state[2], r2 = state[3];
 
     // Only the gain moves from sample to sample; everything that depends on type, frequency and Q
     // is fixed for the block. 10^(dB/40) is taken as an exponential, well inside the precision a
@@ -333,16 +339,25 @@ void EQBandFilter::processGainSweepBlock (const float* gainsDb, float* left, flo
     for (int k = 0; k < numSamples; ++k)
     {
         const double g = limitGain (gainsDb[k]);
-        const double sqrtA = type == peak ? 0.0 : std::exp (g * (dbToLnA * 0.5)); // the peak has no use for it
+        const double sqrtA = shape.type == peak ? 0.0 : std::exp (g * (dbToLnA * 0.5)); // the peak has no use for it
         const auto d = designGainBiquad (shape, std::exp (g * dbToLnA), sqrtA);
         biquadStep (left[k], l1, l2, d.b0, d.b1, d.b2, d.a1, d.a2);
         biquadStep (right[k], r1, r2, d.b0, d.b1, d.b2, d.a1, d.a2);
     }
 
-    biquadState[0] = l1;
-    biquadState[1] = l2;
-    biquadState[2] = r1;
-    biquadState[3] = r2;
+    state[0] = l1;
+    state[1] = l2;
+    state[2] = r1;
+    state[3] = r2;
+}
+
+void EQBandFilter::processGainSweepBlock (const float* gainsDb, float* left, float* right, int numSamples) noexcept
+{
+    if (type != peak && type != lowShelf && type != highShelf)
+        return;
+
+    const double s = sweepSin, c = sweepCos;
+    sweepGain (gainShape (s, c), gainsDb, left, right, numSamples, biquadState);
 
     if (numSamples > 0)
     {

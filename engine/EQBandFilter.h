@@ -128,6 +128,22 @@ public:
         sample's precision). The filter is left at the last gain. Peak and shelf types only. */
     void processGainSweepBlock (const float* gainsDb, float* left, float* right, int numSamples) noexcept;
 
+    /** What a peak or shelf design takes from type, Q and frequency, fixed while only the gain moves. */
+    struct GainShape
+    {
+        int type;
+        double alpha, cosW;
+    };
+
+    /** The shape of the present type, frequency and Q. */
+    GainShape currentGainShape() const noexcept;
+
+    /** Sample k through the peak or shelf biquad of `shape` at the gain gainsDb[k]; `state` holds the
+        left s1, left s2, right s1 and right s2 of the biquad before and after. What
+        processGainSweepBlock() runs, for a band that is no longer a filter object of its own. */
+    static void sweepGain (const GainShape& shape, const float* gainsDb, float* left, float* right, int numSamples,
+                           double* state) noexcept;
+
     /** The detector: the band-pass design over two buffers in place. */
     void processBandPass (float* left, float* right, int numSamples) noexcept;
 
@@ -188,13 +204,6 @@ private:
     struct GainCoefficients
     {
         double b0, b1, b2, a1, a2;
-    };
-
-    /** What a peak or shelf design takes from type, Q and frequency, fixed while only the gain moves. */
-    struct GainShape
-    {
-        int type;
-        double alpha, cosW;
     };
 
     GainShape gainShape (double sinW, double cosW) const noexcept;

@@ -95,14 +95,15 @@ void MultiEQ::processChunk (float* left, float* right, int numSamples)
     BandVoice::replaceNonFinite (left, numSamples);
     BandVoice::replaceNonFinite (right, numSamples);
     const BandVoice::Scratch scratch { sideChainLeft, sideChainRight, gainReduction };
+    const BandTransition::FadeBuffers fadeBuffers { fadeInputLeft, fadeInputRight, fadeVoiceLeft, fadeVoiceRight };
 
     for (int i = 0; i < numBands; ++i)
     {
         const auto b = (size_t) i;
-        applyPendingSettings (i, numSamples);
+        applyPendingSettings (i);
 
         auto& transition = transitions[b];
-        transition.process (left, right, numSamples, scratch, fadeLeft, fadeRight, &levelMeters[b]);
+        transition.process (left, right, numSamples, scratch, fadeBuffers, &levelMeters[b]);
 
         const auto mode = transition.sounding().mode();
         bandDynamicNow[b].store (mode == BandSetup::Mode::dynamic, std::memory_order_relaxed);
@@ -143,7 +144,7 @@ bool MultiEQ::isSettled() const noexcept
     return true;
 }
 
-void MultiEQ::applyPendingSettings (int band, int numSamples)
+void MultiEQ::applyPendingSettings (int band)
 {
     auto& s = settings[(size_t) band];
     auto& transition = transitions[(size_t) band];
@@ -158,8 +159,9 @@ void MultiEQ::applyPendingSettings (int band, int numSamples)
     if (! s.audioDirty.exchange (false, std::memory_order_acquire))
         return;
 
-    // A change held back is asked for again at the next block, with whatever has changed since.
-    if (! transition.change (wantedSetup (band), numSamples))
+    // A change held back (only while the band fades out as many sounds as it can) is asked for
+    // again at the next block, with whatever has changed since.
+    if (! transition.change (wantedSetup (band)))
         s.audioDirty.store (true, std::memory_order_relaxed);
 }
 

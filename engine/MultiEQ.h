@@ -124,7 +124,7 @@ private:
     BandSetup wantedSetup (int band) const noexcept;
 
     void processChunk (float* left, float* right, int numSamples);
-    void applyPendingSettings (int band, int numSamples);
+    void applyPendingSettings (int band);
     void configureFilter (EQBandFilter& filter, int band, double gainDb) const;
     float gainFromParameter (int band) const noexcept;
     static float thresholdFromParameter (float value) noexcept;
@@ -142,12 +142,14 @@ private:
     std::atomic<double> engineSampleRate { 44100.0 };
 
     float gainReduction[maxSamplesPerCall] {};
-    // The detector's output of the band being processed, and the block of a band being faded out:
-    // the bands run one after the other, and each uses them before the next band starts.
+    // The detector's output of the band being processed, and the input and output of a voice
+    // fading out: the bands run one after the other, and each uses them before the next starts.
     float sideChainLeft[maxSamplesPerCall] {};
     float sideChainRight[maxSamplesPerCall] {};
-    float fadeLeft[maxSamplesPerCall] {};
-    float fadeRight[maxSamplesPerCall] {};
+    float fadeInputLeft[BandTransition::fadeBlock] {};
+    float fadeInputRight[BandTransition::fadeBlock] {};
+    float fadeVoiceLeft[BandTransition::fadeBlock] {};
+    float fadeVoiceRight[BandTransition::fadeBlock] {};
 
     EQBandFilter responseScratch; // message thread: a band's filter at its present gain, for the sum
 

@@ -1,0 +1,91 @@
+#include "FadingVoice.h"
+
+#include <algorithm>
+
+void FadingVoice::capture (const BandVoice& voice, const BandSetup& setup, double startWeight) noexcept
+{
+    weight = std::clamp (startWeight, 0.0, 1.0);
+    const auto& f = voice.getFilter();
+
+    switch (setup.mode())
+    {
+        case BandSetup::Mode::off:
+            sound = Dry {};
+            return;
+
+        case BandSetup::Mode::cut:
+        {
+            auto& cut = sound.emplace<Cut>();
+            cut.numSections = std::clamp (f.order, 1, EQBandFilter::maxSections);
+            std::copy (f.sections, f.sections + cut.numSections, cut.sections);
+            return;
+        }
+
+        case BandSetup::Mode::staticGain:
+        {
+            const auto* c = f.coefficients;
+            sound = Biquad { c[0], c[1], c[2], c[4], c[5], { f.biquadState[0], f.biquadState[1], f.biquadState[2], f.biquadState[3] } };
+            return;
+        }
+
+        case BandSetup::Mode::dynamic:
+        {
+            auto& d = sound.emplace<Dynamic>();
+            d.shape = f.currentGainShape();
+            std::copy (f.biquadState, f.biquadState + 4, d.state);
+            d.gainDb = setup.gainDb;
+            d.sign = setup.expand ? -1.0f : 1.0f;
+            d.detector = voice.getDetector().bandPassDesign;
+            d.gainComputer = voice.getGainComputer();
+            return;
+        }
+    }
+}
+
+void FadingVoice::process (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int numSamples,
+                           double step, const BandVoice::Scratch& scratch) noexcept
+{
+    if (numSamples <= 0)
+        return;
+
+    if (outLeft != inLeft)
+    {
+        std::copy (inLeft, inLeft + numSamples, outLeft);
+        std::copy (inRight, inRight + numSamples, outRight);
+    }
+
+    // Below this the voice is inaudible: a weight left over by rounding never keeps it alive.
+    weight = weight - numSamples * step > 1.0e-9 ? weight - numSamples * step : 0.0;
+
+    if (auto* cut = std::get_if<Cut> (&sound))
+    {
+        for (int k = 0; k < numSamples; ++k)
+            for (int j = 0; j < cut->numSections; ++j)
+                EQBandFilter::processStereoSample (cut->sections[j], outLeft[k], outRight[k]);
+    }
+    else if (auto* b = std::get_if<Biquad> (&sound))
+    {
+        for (int k = 0; k < numSamples; ++k)
+        {
+            EQBandFilter::biquadStep (outLeft[k], b->state[0], b->state[1], b->b0, b->b1, b->b2, b->a1, b->a2);
+            EQBandFilter::biquadStep (outRight[k], b->state[2], b->state[3], b->b0, b->b1, b->b2, b->a1, b->a2);
+        }
+    }
+    else if (auto* d = std::get_if<Dynamic> (&sound))
+    {
+        std::copy (outLeft, outLeft + numSamples, scratch.sideLeft);
+        std::copy (outRight, outRight + numSamples, scratch.sideRight);
+        d->detector.process (scratch.sideLeft, scratch.sideRight, numSamples);
+        BandVoice::replaceNonFinite (scratch.sideLeft, numSamples);
+        BandVoice::replaceNonFinite (scratch.sideRight, numSamples);
+
+        auto& gc = d->gainComputer;
+        gc.detectorLeft = scratch.sideLeft;
+        gc.detectorRight = scratch.sideRight;
+        gc.processSideChain (numSamples, scratch.gainsDb);
+        for (int k = 0; k < numSamples; ++k)
+            scratch.gainsDb[k] = scratch.gainsDb[k] * d->sign + d->gainDb;
+
+        EQBandFilter::sweepGain (d->shape, scratch.gainsDb, outLeft, outRight, numSamples, d->state);
+    }
+}
