@@ -30,7 +30,7 @@ BandTransition::BandTransition (EQBandFilter& audioFilter, EQBandFilter& detecto
 {
 }
 
-BandTransition::Change BandTransition::classify (const BandSetup& from, const BandSetup& to, double sampleRate, double glideSeconds) noexcept
+BandTransition::Change BandTransition::classify (const BandSetup& from, const BandSetup& to, double sampleRate, Durations durations) noexcept
 {
     Change c;
     if (! from.active && ! to.active)
@@ -51,8 +51,10 @@ BandTransition::Change BandTransition::classify (const BandSetup& from, const Ba
     const double frequencyMove = prewarpedDistance (from.frequency, to.frequency, fs);
     const double qMove = mode == BandSetup::Mode::cut ? 0.0 : distance (from.q, to.q); // a cut's Qs are fixed
     const double furthest = std::max (frequencyMove, qMove);
+    const double fastest = maxGlideOctavesPerSecond * std::log (2.0);
     c.crossfade = c.crossfade || furthest > std::log (maxGlideRatio)
-                  || furthest > std::max (glideSeconds, 0.0) * maxGlideOctavesPerSecond * std::log (2.0);
+                  || frequencyMove > std::max (durations.frequencySeconds, 0.0) * fastest
+                  || qMove > std::max (durations.qSeconds, 0.0) * fastest;
     if (c.crossfade)
         return c;
 
@@ -77,24 +79,53 @@ bool BandTransition::isCrossfading() const noexcept
     return std::any_of (fading.begin(), fading.end(), [] (const FadingVoice& v) { return v.isActive(); });
 }
 
+int BandTransition::takeIntervals (const BandSetup& from, const BandSetup& to, Durations& durations) noexcept
+{
+    const bool moved[numMoving] = { from.frequency != to.frequency, from.q != to.q, from.gainDb != to.gainDb,
+                                    from.thresholdDb != to.thresholdDb, from.ratio != to.ratio };
+    const int longest = maxGlideSamples();
+    const double fs = running.getFilter().sampleRate;
+    int interval = 0;
+    for (int p = 0; p < numMoving; ++p)
+    {
+        auto& since = samplesSinceChange[(size_t) p];
+        const int taken = std::clamp (since, 1, longest);
+        if (p == frequencyMoving)
+            durations.frequencySeconds = taken / fs;
+        else if (p == qMoving)
+            durations.qSeconds = taken / fs;
+
+        if (moved[p])
+        {
+            interval = std::max (interval, taken);
+            since = 0;
+        }
+    }
+    return interval;
+}
+
 bool BandTransition::change (const BandSetup& wanted) noexcept
 {
     waiting = false;
     if (wanted == current)
         return true;
 
-    // The time since the value before this one is how long the parameter took for the move; a
+    // The time since a parameter's value before this one is how long it took for the move; a
     // glide over it arrives as the next value of a steady sweep does.
-    const int interval = (int) std::clamp<long> (samplesSinceChange, 1, maxGlideSamples());
-    const double fs = running.getFilter().sampleRate;
+    Durations durations {};
+    const auto previous = samplesSinceChange;
+    const int interval = takeIntervals (current, wanted, durations);
     const auto here = standing();
-    const auto c = classify (here, wanted, fs, interval / fs);
+    const auto c = classify (here, wanted, running.getFilter().sampleRate, durations);
 
     if (c.crossfade)
     {
         auto free = std::find_if (fading.begin(), fading.end(), [] (const FadingVoice& v) { return ! v.isActive(); });
         if (free == fading.end())
+        {
+            samplesSinceChange = previous; // asked again at the next block, as if for the first time
             return ! (waiting = true);
+        }
 
         // The band as it sounds now fades out from the weight it has reached; the others fade on.
         double others = 0.0;
@@ -106,22 +137,23 @@ bool BandTransition::change (const BandSetup& wanted) noexcept
         running.startFromRest (wanted, ! here.active);
         gliding = false;
     }
-    else if (c.glide)
+    else if (c.glide || gliding)
     {
+        // A change too small to glide on its own (or of a parameter that is not heard) leaves a
+        // running glide to finish in its time, towards the new setup.
+        const int length = c.glide ? std::max (interval, 1) : std::max (glideLength - glideDone, 1);
         glideFrom = here;
-        glideLength = interval;
+        glideLength = length;
         glideDone = 0;
         gliding = true;
         running.retune (wanted, false);
     }
     else
     {
-        gliding = false;
         running.retune (wanted, true);
     }
 
     current = wanted;
-    samplesSinceChange = 0;
     return true;
 }
 
@@ -132,7 +164,7 @@ void BandTransition::settle (const BandSetup& setup) noexcept
     for (auto& v : fading)
         v.clear();
     gliding = waiting = false;
-    samplesSinceChange = maxGlideSamples();
+    samplesSinceChange.fill (maxGlideSamples());
 }
 
 void BandTransition::runSounding (float* left, float* right, int numSamples, const BandVoice::Scratch& scratch,
@@ -201,7 +233,8 @@ void BandTransition::process (float* left, float* right, int numSamples, const B
     if (numSamples <= 0)
         return;
 
-    samplesSinceChange = std::min<long> (samplesSinceChange + numSamples, 1L << 30);
+    for (auto& since : samplesSinceChange)
+        since = std::min (since + numSamples, 1 << 30);
 
     if (isCrossfading())
         processFading (left, right, numSamples, scratch, buffers, meter);

@@ -55,8 +55,15 @@ public:
 
     BandTransition (EQBandFilter& audioFilter, EQBandFilter& detectorFilter, orvane::Compressor<float>& gainComputer) noexcept;
 
-    /** What going from `from` to `to` needs when the move is to take glideSeconds. */
-    static Change classify (const BandSetup& from, const BandSetup& to, double sampleRate, double glideSeconds) noexcept;
+    /** How long the parameters took to get where they are asked to be: the time since each one's
+        value before. */
+    struct Durations
+    {
+        double frequencySeconds, qSeconds;
+    };
+
+    /** What going from `from` to `to` needs when the frequency and Q moves take the given times. */
+    static Change classify (const BandSetup& from, const BandSetup& to, double sampleRate, Durations durations) noexcept;
 
     /** Gives the band the setup its parameters now ask for, at the start of a block. Returns false
         only when the change has to wait (see the class comment): the caller asks again at the next
@@ -108,5 +115,13 @@ private:
     BandSetup current, glideFrom;
     bool gliding = false, waiting = false;
     int glideLength = 1, glideDone = 0;
-    long samplesSinceChange = 0;
+
+    /** Samples since each of the gliding parameters last changed, at most maxGlideSamples(): a move
+        is judged against its own parameter's time, so that automation of another parameter in
+        between does not make it look fast. */
+    enum Moving { frequencyMoving, qMoving, gainMoving, thresholdMoving, ratioMoving, numMoving };
+    std::array<int, numMoving> samplesSinceChange {};
+    /** Takes the time since each parameter that differs between the setups last changed, and
+        starts counting it anew; returns the longest of those times (0 if none moved). */
+    int takeIntervals (const BandSetup& from, const BandSetup& to, Durations& durations) noexcept;
 };

@@ -68,7 +68,7 @@ class Classify : public testing::TestWithParam<ClassifyCase> {};
 TEST_P (Classify, AsksForWhatTheChangeNeeds)
 {
     const auto& c = GetParam();
-    const auto change = BandTransition::classify (c.from, c.to, c.rate, c.glideMs / 1000.0);
+    const auto change = BandTransition::classify (c.from, c.to, c.rate, { c.glideMs / 1000.0, c.glideMs / 1000.0 });
     EXPECT_EQ (change.crossfade, c.crossfade);
     EXPECT_EQ (change.glide, c.glide);
 }
