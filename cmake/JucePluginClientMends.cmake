@@ -10,8 +10,15 @@
 #                                   WHY <what the change mends> OLD <text> NEW <text>)
 #
 # Several changes to one file apply one after another. JUCE's sources end their lines in CR LF,
-# which file(READ) takes as LF: the texts are written with plain line ends, and the copy has them. Call it after find_package (JUCE) and
-# before the end of the top-level CMakeLists.txt.
+# which file(READ) takes as LF: the texts are written with plain line ends, and the copy has them.
+# Call it after find_package (JUCE) and before the end of the top-level CMakeLists.txt.
+#
+# A JUCE 7.0.5 built otherwise than Debian's may differ in these files. Its user can still build,
+# with the wrappers compiled as installed and their faults left in, by turning ORVANE_MEND_JUCE off;
+# the configure then names those faults. Every change is tried before the configure stops, so that
+# its message lists each text not found and every fault that building unchanged would leave.
+
+option(ORVANE_MEND_JUCE "Mend faults of JUCE 7.0.5's plug-in wrappers (OFF: compile them as installed, faults and all)" ON)
 
 set(ORVANE_MENDED_JUCE_DIR ${CMAKE_BINARY_DIR}/juce-mended)
 
@@ -23,6 +30,20 @@ function(orvane_mend_juce_plugin_client)
             message(FATAL_ERROR "orvane_mend_juce_plugin_client: ${required} is missing")
         endif()
     endforeach()
+
+    # Several changes can mend one fault: it is named once.
+    get_property(faults GLOBAL PROPERTY ORVANE_MEND_FAULTS)
+    if(NOT "${MEND_FORMAT}: ${MEND_WHY}" IN_LIST faults)
+        set_property(GLOBAL APPEND PROPERTY ORVANE_MEND_FAULTS "${MEND_FORMAT}: ${MEND_WHY}")
+    endif()
+    get_property(reporting GLOBAL PROPERTY ORVANE_MEND_REPORTING SET)
+    if(NOT reporting)
+        set_property(GLOBAL PROPERTY ORVANE_MEND_REPORTING TRUE)
+        cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL _orvane_report_mends)
+    endif()
+    if(NOT ORVANE_MEND_JUCE)
+        return()
+    endif()
 
     set(wrapper juce_audio_plugin_client_${MEND_FORMAT})
     if(NOT TARGET ${wrapper})
@@ -38,7 +59,16 @@ function(orvane_mend_juce_plugin_client)
         get_property(text GLOBAL PROPERTY ORVANE_MENDED_${MEND_FILE})
     else()
         if(NOT EXISTS ${installed}/${MEND_FILE})
-            message(FATAL_ERROR "Cannot mend JUCE: ${installed}/${MEND_FILE} does not exist (${MEND_WHY})")
+            string(CONCAT failure "   ${installed}/${MEND_FILE}\n"
+                "   does not exist. It was to mend, in ${MEND_FORMAT}:\n"
+                "     ${MEND_WHY}\n \n")
+            # The file's later changes find it missing too: it is named once.
+            get_property(failures GLOBAL PROPERTY ORVANE_MEND_FAILURES)
+            string(FIND "${failures}" "${failure}" named)
+            if(named EQUAL -1)
+                set_property(GLOBAL APPEND_STRING PROPERTY ORVANE_MEND_FAILURES "${failure}")
+            endif()
+            return()
         endif()
         file(READ ${installed}/${MEND_FILE} text)
         _orvane_compile_mended_file(${MEND_FORMAT} ${MEND_FILE} ${installed} ${copy})
@@ -51,10 +81,16 @@ function(orvane_mend_juce_plugin_client)
     string(LENGTH "${without}" lengthWithout)
     math(EXPR found "(${length} - ${lengthWithout}) / ${oldLength}")
     if(NOT found EQUAL 1)
-        message(FATAL_ERROR "Cannot mend JUCE's ${MEND_FILE} (${installed}/${MEND_FILE}): the text to "
-            "change is there ${found} times, not once, so this JUCE is not the 7.0.5 the change was "
-            "written for. The change: ${MEND_WHY}. The text looked for:\n${MEND_OLD}\n"
-            "See cmake/JucePluginClientMends.cmake and the change's call in CMakeLists.txt.")
+        # Indented, the text is shown line for line as it is looked for.
+        string(REGEX REPLACE "\n$" "" shown "${MEND_OLD}")
+        string(REPLACE "\n" "\n       " shown "${shown}")
+        string(CONCAT failure "   ${installed}/${MEND_FILE}\n"
+            "   has this text ${found} times, not once:\n"
+            "       ${shown}\n"
+            "   It was to mend, in ${MEND_FORMAT}:\n"
+            "     ${MEND_WHY}\n \n")
+        set_property(GLOBAL APPEND_STRING PROPERTY ORVANE_MEND_FAILURES "${failure}")
+        return()
     endif()
 
     string(REPLACE "${MEND_OLD}" "${MEND_NEW}" text "${text}")
@@ -98,4 +134,35 @@ function(_orvane_write_mended_file file copy)
     get_property(text GLOBAL PROPERTY ORVANE_MENDED_${file})
     file(WRITE ${copy}/${file}.staged "${text}")
     configure_file(${copy}/${file}.staged ${copy}/${file} COPYONLY)
+endfunction()
+
+# When the configure ends, with every change seen: what building without them leaves, or why the
+# configure cannot go on with them. Each line starts with a space, which keeps CMake from rewrapping it.
+function(_orvane_report_mends)
+    get_property(faults GLOBAL PROPERTY ORVANE_MEND_FAULTS)
+    set(listed "")
+    foreach(fault IN LISTS faults)
+        string(APPEND listed "   - ${fault}\n")
+    endforeach()
+
+    if(NOT ORVANE_MEND_JUCE)
+        message(WARNING " ORVANE_MEND_JUCE is OFF: JUCE's plug-in wrappers are compiled as installed,\n"
+            " and these faults are left in the plug-in:\n${listed}")
+        return()
+    endif()
+
+    get_property(failures GLOBAL PROPERTY ORVANE_MEND_FAILURES)
+    if(failures)
+        if(DEFINED JUCE_VERSION)
+            set(found "JUCE ${JUCE_VERSION} (${JUCE_DIR})")
+        else()
+            set(found "a JUCE of unknown version (${JUCE_DIR})")
+        endif()
+        message(FATAL_ERROR " Cannot mend JUCE's plug-in wrappers: the changes do not fit the installed files.\n \n"
+            "${failures}"
+            " The changes are written for JUCE 7.0.5 as Debian's juce-modules-source package installs it.\n"
+            " This configure found ${found}.\n \n"
+            " To build with the wrappers as installed, configure with -DORVANE_MEND_JUCE=OFF.\n"
+            " The plug-in then keeps these faults:\n${listed}")
+    endif()
 endfunction()
