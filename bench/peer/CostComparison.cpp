@@ -13,6 +13,7 @@ constexpr double noBandCpuTarget = 1.0;  // one instance with audio, no band in 
 constexpr double fourBandCpuTarget = 1.5;
 constexpr double memoryTargetMb = 3.0;   // per instance, 50 in one process
 constexpr int bandsInUse = 4;
+constexpr int memoryInstances = 50;
 
 struct Row
 {
@@ -95,7 +96,7 @@ int CostComparison::run (const Options& options)
         both ("host alone, no instance", 0, false, 0),
         both ("1 instance, idle", 1, false, 0),
         both ("10 instances, idle", 10, false, 0),
-        both ("50 instances, idle", 50, false, 0),
+        both ("50 instances, idle", memoryInstances, false, 0),
         both ("1 instance, audio, no band in use", 1, true, 0),
         both ("1 instance, audio, 4 bands", 1, true, bandsInUse),
     };
@@ -156,5 +157,34 @@ int CostComparison::run (const Options& options)
     printTarget ("CPU, 1 instance with audio, no band in use", ratio (rows[4]), noBandCpuTarget, "x");
     printTarget ("CPU, 1 instance with audio, 4 bands", ratio (rows[5]), fourBandCpuTarget, "x");
     printTarget ("memory per instance, 50 in one process", rangeOf (rows[3].oursFigures, perInstanceMb).median, memoryTargetMb, " MB");
+    return 0;
+}
+
+int CostComparison::runMemoryOnly (const Options& options)
+{
+    CostProbe::Setting setting;
+    setting.plugin = CostProbe::Plugin::ours;
+    setting.instances = memoryInstances;
+    // The memory is taken before the message loop runs; the loop's time only serves the CPU figure.
+    setting.seconds = 0.5;
+
+    std::printf ("Memory per instance of our plug-in, through JUCE's LV2 hosting: %d idle instances in one process\n"
+                 "(made and prepared at 48 kHz, blocks of %d, nothing processed); PSS growth per instance after the\n"
+                 "first. Each repetition in a child process of its own.\n\n",
+                 memoryInstances, bench::blockSize);
+
+    std::vector<CostProbe::Figures> figures;
+    for (int r = 0; r < options.repetitions; ++r)
+    {
+        if (! probe (setting, options.peerFolder, figures))
+            return 1;
+        std::printf ("  repetition %d: %.3f MB per instance (first instance, with the library: %.2f MB)\n", r + 1,
+                     figures.back().perInstanceKb / 1024.0, figures.back().firstInstanceKb / 1024.0);
+    }
+
+    const auto perInstance = rangeOf (figures, [] (const CostProbe::Figures& f) { return f.perInstanceKb / 1024.0; });
+    std::printf ("\n");
+    printTarget ((juce::String ("memory per instance, ") + juce::String (memoryInstances) + " in one process, median").toRawUTF8(),
+                 perInstance.median, memoryTargetMb, " MB");
     return 0;
 }

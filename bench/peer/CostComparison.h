@@ -20,4 +20,9 @@ public:
 
     /** 0 when every child measured; the targets' outcome does not change it. */
     static int run (const Options& options);
+
+    /** The memory figure of the comparison for our plug-in alone (50 idle instances in one process,
+        per instance), options.repetitions times: a quick look at what an engine change does to it,
+        with no peer installed. Returns as run() does. */
+    static int runMemoryOnly (const Options& options);
 };

@@ -4,12 +4,14 @@
 //
 // With --cost it compares instead what an instance costs while it sits in a project (CostComparison).
 //
-// Usage: PeerBench [--engine-json FILE] [--peer-folder DIR] [--quick] [--list-parameters] [--cost]
+// Usage: PeerBench [--engine-json FILE] [--peer-folder DIR] [--quick] [--list-parameters] [--cost] [--memory]
 //   --engine-json      EngineBench's JSON output; its medians are set against the same peers too
 //   --peer-folder      where the peers' bundles are (default /usr/lib/lv2)
 //   --quick            fewer and shorter repetitions, to try things out
 //   --list-parameters  print every hosted parameter of the three plug-ins and stop
 //   --cost             the cost comparison of idle instances and of one instance with audio
+//   --memory           only our plug-in's memory per instance from the cost comparison, three times
+//                      (once with --quick); needs no peer
 #include "BenchScenario.h"
 #include "CostComparison.h"
 #include "FrameTimer.h"
@@ -96,6 +98,7 @@ struct Arguments
     bool quick = false;
     bool listOnly = false;
     bool cost = false;
+    bool memory = false;
     juce::StringArray all;
 };
 
@@ -120,6 +123,8 @@ Arguments parseArguments (int argc, char** argv)
             a.listOnly = true;
         else if (arg == "--cost")
             a.cost = true;
+        else if (arg == "--memory")
+            a.memory = true;
         else
             throw SetupError { "unknown argument " + arg };
     }
@@ -134,6 +139,15 @@ int run (int argc, char** argv)
     {
         std::printf ("%s\n", CostProbe::format (CostProbe::measure (CostProbe::fromArguments (args.all), args.peerFolder)).toRawUTF8());
         return 0;
+    }
+
+    if (args.memory)
+    {
+        CostComparison::Options options;
+        options.peerFolder = args.peerFolder;
+        if (args.quick)
+            options.repetitions = 1;
+        return CostComparison::runMemoryOnly (options);
     }
 
     if (args.cost)
