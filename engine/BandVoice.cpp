@@ -17,7 +17,8 @@ void BandVoice::startFromRest (const BandSetup& setup, bool detectorFromRest) no
     f.frequency = setup.frequency;
     f.q = setup.q;
     f.gainDb = setup.gainDb;
-    f.setOrder (setup.sections);
+    if (f.order != setup.sections) // a new order designs both cut families: only when it changes
+        f.setOrder (setup.sections);
     f.updateCoefficients();
     f.finishTransitions();
     f.reset();

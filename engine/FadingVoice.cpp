@@ -30,13 +30,10 @@ void FadingVoice::capture (const BandVoice& voice, const BandSetup& setup, doubl
 
         case BandSetup::Mode::dynamic:
         {
-            auto& d = sound.emplace<Dynamic>();
-            d.shape = f.currentGainShape();
-            std::copy (f.biquadState, f.biquadState + 4, d.state);
-            d.gainDb = setup.gainDb;
-            d.sign = setup.expand ? -1.0f : 1.0f;
-            d.detector = voice.getDetector().bandPassDesign;
-            d.gainComputer = voice.getGainComputer();
+            // Built from copies: a detector built empty would be designed first, only to be overwritten.
+            const auto* b = f.biquadState;
+            sound = Dynamic { f.currentGainShape(), { b[0], b[1], b[2], b[3] }, setup.gainDb, setup.expand ? -1.0f : 1.0f,
+                              voice.getDetector().bandPassDesign, voice.getGainComputer() };
             return;
         }
     }
