@@ -110,9 +110,10 @@ TEST (EngineConcurrency, AutomationFromTwoThreadsWhileAudioRuns)
     EXPECT_TRUE (allFinite.load());
     EXPECT_LT (largest.load(), std::pow (10.0f, (16.0f * 36.0f + 12.0f) / 20.0f));
 
-    // A change that came while a crossfade ran waits for its end and is taken at the first block
-    // after it. Timing decides where each landed, so every one is let through, within a bound,
-    // before the comparison: a change held back must never be lost.
+    // A band glides or crossfades for a while after its last change, and a far jump that came while
+    // it already faded out three sounds waited for the first of them to end. Timing decides where
+    // each landed, so every one is let through, within a bound, before the comparison: a change
+    // held back must never be lost.
     {
         const auto noise = orvane::test::pinkNoise (256, 3);
         juce::AudioBuffer<float> buffer (2, 256);
