@@ -188,4 +188,65 @@ inline Output held (double rate, const Setting& s, const Noise& noise, int block
         player.play (noise.left, noise.right, out.left, out.right, start, std::min (blockSize, noise.size() - start));
     return out;
 }
+
+/** Milliseconds from sample `from` until `out` stays within -40 dB of `target`: the end of the last
+    window of 5 ms, in steps of 1 ms, whose difference from target is above that. */
+inline double arrivalMs (const Output& out, const Output& target, int from, double rate)
+{
+    const int window = (int) std::lround (0.005 * rate), hop = (int) std::lround (0.001 * rate);
+    int lastFar = from;
+    for (int start = from; start + window <= (int) out.left.size(); start += hop)
+        if (decibels (out.rmsOfDifference (target, start, start + window) / target.rms (start, start + window)) > -40.0)
+            lastFar = start + hop;
+    return 1000.0 * (lastFar - from) / rate;
+}
+
+/** How a moving parameter's values reach the band. A host sends one at the start of every block;
+    an editor's drag, or a host whose automation runs slower than its blocks, sends one on a timer's
+    tick, which lands at the first block that starts at or after the tick. */
+struct ValueTiming
+{
+    double intervalSeconds = 0.0; // 0: every block
+
+    bool everyBlock() const { return intervalSeconds <= 0.0; }
+
+    /** The time between two values: a block carries one value at most. */
+    double between (double blockSeconds) const { return std::max (intervalSeconds, blockSeconds); }
+};
+
+/** Plays the whole input in blocks of blockSize while a parameter moves for `seconds` from
+    startSample on and then holds: settingAt (t) is the band's setting t seconds into the move. On a
+    timer, a block carries the value of the latest tick it is at or after. Returns the first sample
+    of the block that carried the final value. */
+template <typename SettingAt>
+int playMoving (Player& player, const Noise& noise, Output& out, double rate, int blockSize, ValueTiming timing,
+                int startSample, double seconds, SettingAt&& settingAt)
+{
+    int stop = -1;
+    long nextTick = 0;
+    for (int first = 0; first < noise.size(); first += blockSize)
+    {
+        const double t = (double) (first - startSample) / rate;
+        if (t >= 0.0 && stop < 0)
+        {
+            double valueTime = t;
+            bool send = true;
+            if (! timing.everyBlock())
+            {
+                const auto tick = (long) std::floor (t / timing.intervalSeconds + 1e-9);
+                send = tick >= nextTick;
+                valueTime = (double) tick * timing.intervalSeconds;
+                nextTick = tick + 1;
+            }
+            if (send)
+            {
+                player.apply (settingAt (std::min (valueTime, seconds)), Move::automated);
+                if (valueTime >= seconds - 1e-12)
+                    stop = first;
+            }
+        }
+        player.play (noise.left, noise.right, out.left, out.right, first, std::min (blockSize, noise.size() - first));
+    }
+    return stop;
+}
 } // namespace orvane::test::band_player

@@ -84,21 +84,14 @@ SweepOutcome sweep (const SweepCase& c, const Noise& noise, const References& re
     Output out (noise.size());
 
     const int sweepStart = samples (holdBefore);
-    int stop = -1; // the first sample of the block that brought the parameter to its final value
-    for (int b = 0; b * c.blockSize < noise.size(); ++b)
-    {
-        const int first = b * c.blockSize;
-        const double t = (double) (first - sweepStart) / rate;
-        if (t >= 0.0 && stop < 0)
-        {
-            auto s = c.band;
-            s.frequency = sweepFrequency (c.octavesPerSecond, t);
-            player.apply (s, Move::automated);
-            if (t >= sweepSeconds)
-                stop = first;
-        }
-        player.play (noise.left, noise.right, out.left, out.right, first, std::min (c.blockSize, noise.size() - first));
-    }
+    // The first sample of the block that brought the parameter to its final value.
+    const int stop = playMoving (player, noise, out, rate, c.blockSize, ValueTiming {}, sweepStart, sweepSeconds,
+                                 [&] (double t)
+                                 {
+                                     auto s = c.band;
+                                     s.frequency = sweepFrequency (c.octavesPerSecond, t);
+                                     return s;
+                                 });
 
     SweepOutcome outcome;
 
@@ -114,14 +107,7 @@ SweepOutcome sweep (const SweepCase& c, const Noise& noise, const References& re
         outcome.worstAboveDb = std::max (outcome.worstAboveDb, decibels (out.peak (from, to) / bound));
     }
 
-    // The lag: the last window of 5 ms after the stop in which the sweep's output is further than
-    // -40 dB from the band held at the final value.
-    const int lagWindow = samples (0.005), hop = samples (0.001);
-    int lastFar = stop;
-    for (int from = stop; from + lagWindow <= noise.size(); from += hop)
-        if (decibels (out.rmsOfDifference (finalHeld, from, from + lagWindow) / finalHeld.rms (from, from + lagWindow)) > -40.0)
-            lastFar = from + hop;
-    outcome.lagMs = 1000.0 * (lastFar - stop) / rate;
+    outcome.lagMs = arrivalMs (out, finalHeld, stop, rate);
     return outcome;
 }
 
