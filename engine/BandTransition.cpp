@@ -133,8 +133,23 @@ bool BandTransition::change (const BandSetup& wanted) noexcept
             others += v.getWeight();
         free->capture (running, here, 1.0 - others);
 
-        // A band that did not play kept its detector where it stopped, gliding or not: it starts anew.
-        running.startFromRest (wanted, ! here.active);
+        // A band that did not play kept its detector where it stopped, gliding or not: it starts
+        // anew, and so does its compressor.
+        const bool detectorFromRest = running.startFromRest (wanted, ! here.active);
+
+        // A compressing band plays without reduction until its detector has risen from rest, which
+        // takes about one period of its bandwidth (40 ms for a Q 4 band at 180 Hz): a compressing
+        // shelf switched on again rose 3 dB above its setting while it faded in. The sounds it
+        // replaces hold their weights for that time before they fade. An expanding band needs no
+        // wait: it only boosts once its detector has risen.
+        if (wanted.mode() == BandSetup::Mode::dynamic && ! wanted.expand && detectorFromRest)
+        {
+            const double bandwidth = wanted.frequency / std::max (2.0 * wanted.q, 1.0);
+            const int rise = (int) std::min ((double) maxGlideSamples(), running.getFilter().sampleRate / std::max (bandwidth, 1.0));
+            for (auto& v : fading)
+                if (v.isActive())
+                    v.holdFor (rise);
+        }
         gliding = false;
     }
     else if (c.glide || gliding)
@@ -215,14 +230,14 @@ void BandTransition::processFading (float* left, float* right, int numSamples, c
             if (! v.isActive())
                 continue;
 
-            const double startWeight = v.getWeight();
-            v.process (buffers.inputLeft, buffers.inputRight, buffers.voiceLeft, buffers.voiceRight, n, step, scratch);
+            v.process (buffers.inputLeft, buffers.inputRight, buffers.voiceLeft, buffers.voiceRight, n, scratch);
             for (int k = 0; k < n; ++k)
             {
-                const double w = std::max (0.0, startWeight - k * step);
+                const double w = v.weightAt (k, step);
                 l[k] = (float) ((double) l[k] + w * buffers.voiceLeft[k]);
                 r[k] = (float) ((double) r[k] + w * buffers.voiceRight[k]);
             }
+            v.advance (n, step);
         }
     }
 }

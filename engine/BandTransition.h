@@ -23,8 +23,10 @@
       in, with gains that sum to one (they hear the same input). A recursive filter's state
       belongs to its tuning: a band retuned far in place, or switched on again with the state of an
       old tuning, rang out up to 36 dB above both settings. "Off" is a setup too (the dry signal),
-      so switching a band on or off fades as well. The band starts with no gain change: the boost an
-      expander built at one threshold or ratio, applied under the next, rose 13 dB above both.
+      so switching a band on or off fades as well. A dynamic band starts with no gain change: the
+      boost an expander built at one threshold or ratio, applied under the next, rose 13 dB above
+      both. A compressing band whose detector starts from rest fades in only once the detector has
+      had the time to rise.
     - No change waits. One that needs a crossfade while others run takes the band's place at once:
       the sound it replaces fades out from the weight it had reached, on its own schedule, beside
       those fading already. Only when maxFadingVoices are still fading (that many far jumps within

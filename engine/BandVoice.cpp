@@ -10,7 +10,7 @@ void BandVoice::replaceNonFinite (float* data, int numSamples) noexcept
             data[k] = 0.0f;
 }
 
-void BandVoice::startFromRest (const BandSetup& setup, bool detectorFromRest) noexcept
+bool BandVoice::startFromRest (const BandSetup& setup, bool detectorFromRest) noexcept
 {
     auto& f = *filter;
     f.type = setup.type;
@@ -23,7 +23,8 @@ void BandVoice::startFromRest (const BandSetup& setup, bool detectorFromRest) no
     f.finishTransitions();
     f.reset();
 
-    if (moveDetector (setup) || detectorFromRest)
+    const bool fromRest = moveDetector (setup) || detectorFromRest;
+    if (fromRest)
     {
         // Gliding there would sweep the detector across everything in between, and a band answers
         // the louder middle of the spectrum: an expanding Q 20 shelf moved from 20 Hz to 20 kHz rose
@@ -34,6 +35,7 @@ void BandVoice::startFromRest (const BandSetup& setup, bool detectorFromRest) no
 
     tuneCompressor (setup);
     compressor->resetState();
+    return fromRest;
 }
 
 void BandVoice::retune (const BandSetup& setup, bool tuneFilter) noexcept

@@ -30,8 +30,8 @@ public:
     /** The band at `setup` with nothing left of what it played before: filter states cleared,
         steepness crossfade ended, the compressor at no reduction. The detector starts from rest at
         its band when that band moved (or always, with detectorFromRest); else it runs on, its level
-        being what it was. */
-    void startFromRest (const BandSetup& setup, bool detectorFromRest) noexcept;
+        being what it was. Returns whether the detector started from rest. */
+    bool startFromRest (const BandSetup& setup, bool detectorFromRest) noexcept;
 
     /** Takes setup's settings without a crossfade: the detector glides to its band by itself, the
         compressor takes the ratio. The filter's frequency, Q and gain are set at once with

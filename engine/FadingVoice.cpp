@@ -5,6 +5,7 @@
 void FadingVoice::capture (const BandVoice& voice, const BandSetup& setup, double startWeight) noexcept
 {
     weight = std::clamp (startWeight, 0.0, 1.0);
+    held = 0;
     const auto& f = voice.getFilter();
 
     switch (setup.mode())
@@ -39,8 +40,16 @@ void FadingVoice::capture (const BandVoice& voice, const BandSetup& setup, doubl
     }
 }
 
+void FadingVoice::advance (int numSamples, double step) noexcept
+{
+    // Below this the voice is inaudible: a weight left over by rounding never keeps it alive.
+    const double next = weightAt (numSamples, step);
+    weight = next > 1.0e-9 ? next : 0.0;
+    held = std::max (held - numSamples, 0);
+}
+
 void FadingVoice::process (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int numSamples,
-                           double step, const BandVoice::Scratch& scratch) noexcept
+                           const BandVoice::Scratch& scratch) noexcept
 {
     if (numSamples <= 0)
         return;
@@ -51,8 +60,6 @@ void FadingVoice::process (const float* inLeft, const float* inRight, float* out
         std::copy (inRight, inRight + numSamples, outRight);
     }
 
-    // Below this the voice is inaudible: a weight left over by rounding never keeps it alive.
-    weight = weight - numSamples * step > 1.0e-9 ? weight - numSamples * step : 0.0;
 
     if (auto* cut = std::get_if<Cut> (&sound))
     {

@@ -21,19 +21,26 @@ public:
     void capture (const BandVoice& voice, const BandSetup& setup, double weight) noexcept;
 
     /** Drops the voice at once (a start from rest). */
-    void clear() noexcept { weight = 0.0; sound = Dry {}; }
+    void clear() noexcept { weight = 0.0; held = 0; sound = Dry {}; }
 
     bool isActive() const noexcept { return weight > 0.0; }
     /** The weight at the next sample. */
     double getWeight() const noexcept { return weight; }
 
-    /** The voice's weight at sample k of the next block: it falls by `step` per sample to 0. */
-    double weightAt (int k, double step) const noexcept { return std::max (0.0, weight - k * step); }
+    /** Keeps the weight where it is for the next numSamples samples before it goes on falling. */
+    void holdFor (int numSamples) noexcept { held = std::max (held, numSamples); }
 
-    /** Runs numSamples of the input into out (which may be the input) and moves the weight on by
-        numSamples steps. The scratch's side-chain and gain buffers are used on the way. */
+    /** The voice's weight at sample k of the next block: after what it holds, it falls by `step`
+        per sample to 0. */
+    double weightAt (int k, double step) const noexcept { return std::max (0.0, weight - std::max (k - held, 0) * step); }
+
+    /** Runs numSamples of the input into out (which may be the input). The scratch's side-chain
+        and gain buffers are used on the way. */
     void process (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int numSamples,
-                  double step, const BandVoice::Scratch& scratch) noexcept;
+                  const BandVoice::Scratch& scratch) noexcept;
+
+    /** Moves the weight on by numSamples samples. */
+    void advance (int numSamples, double step) noexcept;
 
 private:
     struct Dry {};
@@ -62,4 +69,5 @@ private:
 
     std::variant<Dry, Cut, Biquad, Dynamic> sound;
     double weight = 0.0;
+    int held = 0;
 };

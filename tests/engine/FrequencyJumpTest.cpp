@@ -150,6 +150,12 @@ const JumpCase jumpCases[] = {
       S { "High Shelf", 12, 15.0, 1.0, -20.0, false, 29.0, 1.7 }, Move::automated, Path::offRetuneOn },
     { "OutOfUse_LowCut_ToCompressingLowShelfPlus18Q8_40", 44100.0, S { "Low Cut", 24, 0.0, 1.0, 0.0, false, 40.0 },
       S { "Low Shelf", 24, 18.0, 8.0, -30.0, false, 40.0, 8.0 }, Move::automated, Path::outRetuneIn },
+    // A compressing band whose narrow low detector starts from rest plays without reduction until
+    // the detector has risen.
+    { "OutOfUse_CompressingLowShelfPlus15Q4_182_44k1", 44100.0, S { "Low Shelf", 12, 0.0, 1.0, -28.4, false, 182.0, 1.3 },
+      S { "Low Shelf", 12, 14.6, 3.94, -38.4, false, 182.0, 3.6 }, Move::automated, Path::outRetuneIn },
+    { "CompressingPeakQ8_2kTo90", 48000.0, S { "Peak", 12, 15.0, 8.0, -40.0, false, 2000.0, 4.0 },
+      S { "Peak", 12, 15.0, 8.0, -40.0, false, 90.0, 4.0 } },
     // Type, frequency and steepness in one block, as a host sends a program.
     { "ExpandingHighShelfQ20_20_ToPeak_20k", 48000.0, S { "High Shelf", 12, 0.0, 20.0, -30.0, true, 20.0 },
       S { "Peak", 12, 0.0, 20.0, -30.0, true, 20000.0 } },
