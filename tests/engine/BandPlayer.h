@@ -102,6 +102,9 @@ public:
 
     OrvaneEqAudioProcessor& get() { return *processor; }
 
+    /** Whether band 1 plays a mix of sounds after the last block: a crossfade, not a glide. */
+    bool crossfading() const { return processor->multiEQ.getTransition (0).isCrossfading(); }
+
 private:
     void set (const juce::String& id, float normalised)
     {
@@ -220,7 +223,7 @@ struct ValueTiming
     of the block that carried the final value. */
 template <typename SettingAt>
 int playMoving (Player& player, const Noise& noise, Output& out, double rate, int blockSize, ValueTiming timing,
-                int startSample, double seconds, SettingAt&& settingAt)
+                int startSample, double seconds, SettingAt&& settingAt, int* crossfadingBlocks = nullptr)
 {
     int stop = -1;
     long nextTick = 0;
@@ -246,6 +249,8 @@ int playMoving (Player& player, const Noise& noise, Output& out, double rate, in
             }
         }
         player.play (noise.left, noise.right, out.left, out.right, first, std::min (blockSize, noise.size() - first));
+        if (crossfadingBlocks != nullptr && first >= startSample && player.crossfading())
+            ++*crossfadingBlocks;
     }
     return stop;
 }

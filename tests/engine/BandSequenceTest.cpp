@@ -293,7 +293,7 @@ void check (const Sequence& q)
     }
 
     // Between one change and the next the band plays a mix of that setting and those before it
-    // (a change may wait for a crossfade): each stretch is held to the settings up to its change.
+    // (fading out, or glided from): each stretch is held to the settings up to its change.
     // The settings are played one at a time, each kept as its peak in the stretches it bounds.
     const auto stretchEnd = [&] (size_t i) { return i + 1 < q.changes.size() ? appliedAt[i + 1] : q.numSamples; };
     std::vector<double> bounds (q.changes.size(), 0.0);

@@ -145,6 +145,7 @@ struct SweepOutcome
     double lagMs = 0.0;         // from the final value until the band stays within -40 dB of it held
     double allowedLagMs = 0.0;
     double finalLevelDb = 0.0;  // at the end: the level against the final setting held still's
+    int crossfadingBlocks = 0;  // blocks after which the band still crossfaded, from the move's start
 };
 
 SweepOutcome sweep (const SweepCase& c)
@@ -162,8 +163,9 @@ SweepOutcome sweep (const SweepCase& c)
     Player player (c.rate, withPosition (c.band, c.parameter, path.x0));
     Output out (noise.size());
     const ValueTiming timing { c.interval };
+    int crossfadingBlocks = 0;
     const int stop = playMoving (player, noise, out, c.rate, c.blockSize, timing, start, path.seconds,
-                                 [&] (double t) { return withPosition (c.band, c.parameter, path.at (t)); });
+                                 [&] (double t) { return withPosition (c.band, c.parameter, path.at (t)); }, &crossfadingBlocks);
 
     // The band may be gliding from the value before the latest one to it, over the time between
     // them: in any window it stands between where the parameter was two values and a block before
@@ -173,6 +175,7 @@ SweepOutcome sweep (const SweepCase& c)
     const int lookBack = samples (2.0 * between + blockSeconds);
 
     SweepOutcome outcome;
+    outcome.crossfadingBlocks = crossfadingBlocks;
     size_t w = 0;
     for (int from = start; from < noise.size(); from += window, ++w)
     {
@@ -211,8 +214,9 @@ TEST_P (SparseSweep, FollowsInTheTimeBetweenValuesAndStaysWithinTheSettingsItPas
     second) may rightly keep it behind a threshold or ratio that asks for less: it is held to its
     settings' peaks along the way and to the final setting's level once the move has long ended.
     How far its level falls below the quietest setting passed, and when it comes within -40 dB of
-    the final setting, show a band that follows in steps of a crossfade; they are recorded, not
-    held to a bound. */
+    the final setting, are recorded, not held to a bound: the compressor's own timing is in them.
+    A move this small is followed, never crossfaded: a band that crossfades each value of an
+    expander's threshold follows it in steps of 60 ms. */
 class DynamicSweep : public testing::TestWithParam<SweepCase> {};
 
 TEST_P (DynamicSweep, StaysWithinTheSettingsItPassesAndArrivesAtTheFinalLevel)
@@ -223,6 +227,7 @@ TEST_P (DynamicSweep, StaysWithinTheSettingsItPassesAndArrivesAtTheFinalLevel)
     record ("lag_ms", outcome.lagMs, 1);
     record ("final_level_dB", outcome.finalLevelDb, 2);
     EXPECT_LE (outcome.aboveDb, allowedAboveDb);
+    EXPECT_EQ (outcome.crossfadingBlocks, 0) << "the band followed the automation in crossfades";
     EXPECT_NEAR (outcome.finalLevelDb, 0.0, 1.0) << "the band did not arrive at the final setting's level";
 }
 
@@ -289,5 +294,54 @@ const auto caseName = [] (const testing::TestParamInfo<SweepCase>& caseInfo) { r
 
 INSTANTIATE_TEST_SUITE_P (Cases, SparseSweep, testing::ValuesIn (sweepCases), caseName);
 INSTANTIATE_TEST_SUITE_P (Cases, DynamicSweep, testing::ValuesIn (dynamicCases), caseName);
+
+/** A sweep at a steady speed whose values come every 16 ms is heard as the same sweep sent at
+    every block, one interval later: each value is glided to over the time until the next, which
+    retraces the parameter's path exactly. A band that stepped to each value as it came (retuning
+    in place, or crossfading) would be ahead of that path and then stand still, in steps of 16 ms. */
+class SparseSweepSmoothness : public testing::TestWithParam<SweepCase> {};
+
+TEST_P (SparseSweepSmoothness, SoundsAsTheSweepSentAtEveryBlockOneIntervalLater)
+{
+    const auto& c = GetParam();
+    const Path path (c);
+    const auto samples = [&] (double seconds) { return (int) std::lround (seconds * c.rate); };
+    const Noise noise (samples (holdBefore + path.seconds + 0.3));
+    // The move starts at a block, so that the values on the timer come at their ticks exactly, as
+    // those sent at every block do.
+    const int start = samples (holdBefore) / c.blockSize * c.blockSize;
+    const auto settingAt = [&] (double t) { return withPosition (c.band, c.parameter, path.at (t)); };
+
+    Player sparse (c.rate, settingAt (0.0)), smooth (c.rate, settingAt (0.0));
+    Output sparseOut (noise.size()), smoothOut (noise.size());
+    playMoving (sparse, noise, sparseOut, c.rate, c.blockSize, ValueTiming { c.interval }, start, path.seconds, settingAt);
+
+    // The band glides over the block since the value before when values come at every block: the
+    // path sent that way, delayed by the interval less a block, stands where the sparse one does.
+    const int delay = samples (c.interval) - c.blockSize;
+    playMoving (smooth, noise, smoothOut, c.rate, c.blockSize, ValueTiming {}, start + delay, path.seconds, settingAt);
+
+    // From when both have left the first value's glide (after a pause it takes up to 60 ms) and
+    // the filters' different past has died away, until the last value on the timer that falls
+    // inside the move: the last one goes to where the move stops, over a shorter way.
+    double worstDb = -HUGE_VAL;
+    const int window = samples (0.01);
+    const int lastTick = start + samples (std::floor (path.seconds / c.interval) * c.interval);
+    for (int from = start + samples (0.15); from + window <= lastTick; from += window)
+        worstDb = std::max (worstDb, decibels (sparseOut.rmsOfDifference (smoothOut, from, from + window)
+                                               / std::max (smoothOut.rms (from, from + window), 1.0e-9)));
+
+    record ("difference_dB", worstDb, 1);
+    EXPECT_LT (worstDb, -40.0) << "the band did not retrace the parameter's path between its values";
+}
+
+const SweepCase smoothnessCases[] = {
+    { "PeakQ12_Freq8OctPerS_Blocks64_Every16ms_48k", peakQ12, P::frequency, 500.0, 4000.0, 8.0, 48000.0, 64, editorTick },
+    { "HighCut48_Freq8OctPerS_Blocks64_Every16ms_48k", highCut48, P::frequency, 500.0, 8000.0, 8.0, 48000.0, 64, editorTick },
+    { "PeakQ_8OctPerS_Blocks64_Every16ms_48k", peak2k, P::q, 0.5, 8.0, 8.0, 48000.0, 64, editorTick },
+    { "PeakGain_24dBPerS_Blocks16_Every16ms_48k", peak2k, P::gain, -12.0, 12.0, 24.0, 48000.0, 16, editorTick },
+};
+
+INSTANTIATE_TEST_SUITE_P (Cases, SparseSweepSmoothness, testing::ValuesIn (smoothnessCases), caseName);
 } // namespace
 } // namespace sparse_automation_test
