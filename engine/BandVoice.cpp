@@ -138,8 +138,6 @@ void BandVoice::glideDynamic (const BandSetup& from, const BandSetup& to, int do
 {
     auto& c = *compressor;
     runDetector (left, right, numSamples, scratch, meter);
-    c.detectorLeft = scratch.sideLeft;
-    c.detectorRight = scratch.sideRight;
 
     const float sign = to.expand ? -1.0f : 1.0f;
     const double gainStep = ((double) to.gainDb - from.gainDb) / glideLength;
@@ -156,8 +154,8 @@ void BandVoice::glideDynamic (const BandSetup& from, const BandSetup& to, int do
         // The static gain moves sample by sample; the last stands on the piece's own value.
         for (int k = 0; k < length; ++k)
         {
-            const int from0 = done + start + k + 1;
-            const float gain = k == length - 1 ? at.gainDb : (float) (from.gainDb + gainStep * from0);
+            const int into = done + start + k + 1;
+            const float gain = k == length - 1 ? at.gainDb : (float) (from.gainDb + gainStep * into);
             gains[k] = gains[k] * sign + gain;
         }
 

@@ -60,7 +60,6 @@ void FadingVoice::process (const float* inLeft, const float* inRight, float* out
         std::copy (inRight, inRight + numSamples, outRight);
     }
 
-
     if (auto* cut = std::get_if<Cut> (&sound))
     {
         for (int k = 0; k < numSamples; ++k)
