@@ -138,14 +138,14 @@ bool BandTransition::change (const BandSetup& wanted) noexcept
         const bool detectorFromRest = running.startFromRest (wanted, ! here.active);
 
         // A compressing band plays without reduction until its detector has risen from rest, which
-        // takes about one period of its bandwidth (40 ms for a Q 4 band at 180 Hz): a compressing
-        // shelf switched on again rose 3 dB above its setting while it faded in. The sounds it
-        // replaces hold their weights for that time before they fade. An expanding band needs no
-        // wait: it only boosts once its detector has risen.
+        // takes about half a period of its bandwidth (20 ms for a Q 4 band at 180 Hz): a compressing
+        // shelf switched on again rose 3 dB above its setting while it faded in, 0.7 dB with the
+        // sounds it replaces holding their weights for that time before they fade. An expanding
+        // band needs no wait: it only boosts once its detector has risen.
         if (wanted.mode() == BandSetup::Mode::dynamic && ! wanted.expand && detectorFromRest)
         {
             const double bandwidth = wanted.frequency / std::max (2.0 * wanted.q, 1.0);
-            const int rise = (int) std::min ((double) maxGlideSamples(), running.getFilter().sampleRate / std::max (bandwidth, 1.0));
+            const int rise = (int) std::min ((double) maxGlideSamples(), 0.5 * running.getFilter().sampleRate / std::max (bandwidth, 1.0));
             for (auto& v : fading)
                 if (v.isActive())
                     v.holdFor (rise);
@@ -213,23 +213,27 @@ void BandTransition::processFading (float* left, float* right, int numSamples, c
 
         runSounding (l, r, n, scratch, meter);
 
+        FadingVoice* active[maxFadingVoices];
+        int numActive = 0;
+        for (auto& v : fading)
+            if (v.isActive())
+                active[numActive++] = &v;
+
         // Gains, not powers: the voices hear the same input, so their outputs are correlated. The
         // band's own sound has what the fading ones leave.
         for (int k = 0; k < n; ++k)
         {
             double others = 0.0;
-            for (const auto& v : fading)
-                others += v.weightAt (k, step);
+            for (int i = 0; i < numActive; ++i)
+                others += active[i]->weightAt (k, step);
             const double own = 1.0 - others;
             l[k] = (float) ((double) l[k] * own);
             r[k] = (float) ((double) r[k] * own);
         }
 
-        for (auto& v : fading)
+        for (int i = 0; i < numActive; ++i)
         {
-            if (! v.isActive())
-                continue;
-
+            auto& v = *active[i];
             v.process (buffers.inputLeft, buffers.inputRight, buffers.voiceLeft, buffers.voiceRight, n, scratch);
             for (int k = 0; k < n; ++k)
             {

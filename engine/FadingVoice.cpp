@@ -31,13 +31,22 @@ void FadingVoice::capture (const BandVoice& voice, const BandSetup& setup, doubl
 
         case BandSetup::Mode::dynamic:
         {
-            // Built from copies: a detector built empty would be designed first, only to be overwritten.
-            const auto* b = f.biquadState;
-            sound = Dynamic { f.currentGainShape(), { b[0], b[1], b[2], b[3] }, setup.gainDb, setup.expand ? -1.0f : 1.0f,
-                              voice.getDetector().bandPassDesign, voice.getGainComputer() };
+            sound.emplace<Dynamic> (voice, setup);
             return;
         }
     }
+}
+
+FadingVoice::Dynamic::Dynamic (const BandVoice& voice, const BandSetup& setup) noexcept
+    : shape (voice.getFilter().currentGainShape()),
+      gainDb (setup.gainDb),
+      sign (setup.expand ? -1.0f : 1.0f),
+      // Copied, not assigned: a detector built empty would be designed first, only to be overwritten.
+      detector (voice.getDetector().bandPassDesign),
+      gainComputer (voice.getGainComputer())
+{
+    const auto* b = voice.getFilter().biquadState;
+    std::copy (b, b + 4, state);
 }
 
 void FadingVoice::advance (int numSamples, double step) noexcept

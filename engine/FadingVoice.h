@@ -59,6 +59,9 @@ private:
 
     struct Dynamic
     {
+        /** Built from the voice in place: its detector is the largest part, copied once. */
+        Dynamic (const BandVoice& voice, const BandSetup& setup) noexcept;
+
         EQBandFilter::GainShape shape;
         double state[4];
         float gainDb;
