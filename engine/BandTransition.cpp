@@ -144,7 +144,7 @@ bool BandTransition::change (const BandSetup& wanted) noexcept
         // band needs no wait: it only boosts once its detector has risen.
         if (wanted.mode() == BandSetup::Mode::dynamic && ! wanted.expand && detectorFromRest)
         {
-            const double bandwidth = wanted.frequency / std::max (2.0 * wanted.q, 1.0);
+            const double bandwidth = EQBandFilter::bandPassBandwidth (wanted.frequency, wanted.q);
             const int rise = (int) std::min ((double) maxGlideSamples(), 0.5 * running.getFilter().sampleRate / std::max (bandwidth, 1.0));
             for (auto& v : fading)
                 if (v.isActive())

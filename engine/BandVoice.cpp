@@ -77,14 +77,31 @@ void BandVoice::tuneCompressor (const BandSetup& setup) noexcept
     c.setThreshold (setup.thresholdDb);
 }
 
-void BandVoice::runDetector (const float* left, const float* right, int numSamples, const Scratch& scratch,
-                             orvane::LevelMeter* meter) noexcept
+void BandVoice::detect (orvane::dsp::BesselBandPass& bandPass, const float* left, const float* right, int numSamples,
+                        const Scratch& scratch) noexcept
 {
     std::copy (left, left + numSamples, scratch.sideLeft);
     std::copy (right, right + numSamples, scratch.sideRight);
-    detector->processBandPass (scratch.sideLeft, scratch.sideRight, numSamples);
+    bandPass.process (scratch.sideLeft, scratch.sideRight, numSamples);
     replaceNonFinite (scratch.sideLeft, numSamples);
     replaceNonFinite (scratch.sideRight, numSamples);
+}
+
+void BandVoice::dynamicGains (orvane::GainComputer& gainComputer, float sign, float gainDb, int numSamples,
+                              const Scratch& scratch) noexcept
+{
+    gainComputer.detectorLeft = scratch.sideLeft;
+    gainComputer.detectorRight = scratch.sideRight;
+    float* gains = scratch.gainsDb;
+    gainComputer.processSideChain (numSamples, gains);
+    for (int k = 0; k < numSamples; ++k)
+        gains[k] = gains[k] * sign + gainDb;
+}
+
+void BandVoice::runDetector (const float* left, const float* right, int numSamples, const Scratch& scratch,
+                             orvane::LevelMeter* meter) noexcept
+{
+    detect (detector->bandPassDesign, left, right, numSamples, scratch);
     if (meter != nullptr)
         meter->pushSamples (scratch.sideLeft, scratch.sideRight, numSamples);
 }
@@ -114,23 +131,14 @@ void BandVoice::runStatic (float* left, float* right, int numSamples, const Scra
 void BandVoice::runDynamic (const BandSetup& setup, float* left, float* right, int numSamples, const Scratch& scratch,
                             orvane::LevelMeter* meter) noexcept
 {
-    auto& c = *compressor;
     tuneCompressor (setup);
     runDetector (left, right, numSamples, scratch, meter);
-
-    c.detectorLeft = scratch.sideLeft;
-    c.detectorRight = scratch.sideRight;
-    float* gains = scratch.gainsDb;
-    c.processSideChain (numSamples, gains);
-
-    const float sign = setup.expand ? -1.0f : 1.0f;
-    for (int k = 0; k < numSamples; ++k)
-        gains[k] = gains[k] * sign + setup.gainDb;
+    dynamicGains (compressor->computer(), setup.expand ? -1.0f : 1.0f, setup.gainDb, numSamples, scratch);
 
     // Frequency, Q and type stay fixed for the block: only the gain moves per sample, so the
     // trigonometry is done once here and each sample recomputes just what depends on the gain.
     filter->beginGainSweep();
-    filter->processGainSweepBlock (gains, left, right, numSamples);
+    filter->processGainSweepBlock (scratch.gainsDb, left, right, numSamples);
 }
 
 void BandVoice::glideDynamic (const BandSetup& from, const BandSetup& to, int done, int glideLength, float* left,

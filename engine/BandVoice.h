@@ -51,6 +51,16 @@ public:
 
     static void replaceNonFinite (float* data, int numSamples) noexcept;
 
+    /** The detector's band of the input, in the scratch's side-chain buffers, every sample finite. */
+    static void detect (orvane::dsp::BesselBandPass& bandPass, const float* left, const float* right, int numSamples,
+                        const Scratch& scratch) noexcept;
+
+    /** A dynamic band's gain in dB for each sample, into the scratch's gain buffer: the gain
+        computer's change on the side-chain buffers (reversed when expanding, sign -1) added to the
+        static gain. */
+    static void dynamicGains (orvane::GainComputer& gainComputer, float sign, float gainDb, int numSamples,
+                              const Scratch& scratch) noexcept;
+
     /** Samples between two designs of a gliding filter: a sweep applied every 16 samples followed
         an ideal sweep within the precision of what is heard. */
     static constexpr int glideStep = 16;

@@ -85,7 +85,7 @@ void EQBandFilter::updateCoefficients() noexcept
 
     if (type == bandPass)
     {
-        const double bandwidth = frequency / std::fmax (2.0 * q, 1.0);
+        const double bandwidth = bandPassBandwidth (frequency, q);
         using Id = orvane::dsp::BesselBandPass::ParameterId;
         bandPassDesign.setParameter (Id::sampleRate, fs);
         bandPassDesign.setParameter (Id::centreFrequency, frequency);

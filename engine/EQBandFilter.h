@@ -169,6 +169,10 @@ public:
     /** Cascade sections for the steepness parameter's 1-based value (item "NdB" is value N / 12). */
     static int sectionsForSteepness (int steepnessValue) noexcept;
 
+    /** The detector's bandwidth for a band's frequency and Q: half the frequency per unit of Q, and
+        never wider than the frequency itself. */
+    static double bandPassBandwidth (double frequency, double q) noexcept { return frequency / std::fmax (2.0 * q, 1.0); }
+
     /** The low and high cuts: the types that run the cascade and have no gain. */
     static bool isCutType (int filterType) noexcept { return filterType == lowPass || filterType == highPass; }
 

@@ -85,19 +85,8 @@ void FadingVoice::process (const float* inLeft, const float* inRight, float* out
     }
     else if (auto* d = std::get_if<Dynamic> (&sound))
     {
-        std::copy (outLeft, outLeft + numSamples, scratch.sideLeft);
-        std::copy (outRight, outRight + numSamples, scratch.sideRight);
-        d->detector.process (scratch.sideLeft, scratch.sideRight, numSamples);
-        BandVoice::replaceNonFinite (scratch.sideLeft, numSamples);
-        BandVoice::replaceNonFinite (scratch.sideRight, numSamples);
-
-        auto& gc = d->gainComputer;
-        gc.detectorLeft = scratch.sideLeft;
-        gc.detectorRight = scratch.sideRight;
-        gc.processSideChain (numSamples, scratch.gainsDb);
-        for (int k = 0; k < numSamples; ++k)
-            scratch.gainsDb[k] = scratch.gainsDb[k] * d->sign + d->gainDb;
-
+        BandVoice::detect (d->detector, outLeft, outRight, numSamples, scratch);
+        BandVoice::dynamicGains (d->gainComputer, d->sign, d->gainDb, numSamples, scratch);
         EQBandFilter::sweepGain (d->shape, scratch.gainsDb, outLeft, outRight, numSamples, d->state);
     }
 }

@@ -65,9 +65,9 @@ struct Sequence
     std::vector<int> blockSizes;
 };
 
-Sequence makeSequence (int seed)
+/** A rate and a first setting of any type, switched on, drawn from r. */
+Sequence startSequence (juce::Random& r)
 {
-    juce::Random r (seed);
     Sequence q;
     const double rates[] = { 44100.0, 48000.0, 96000.0, 192000.0 };
     q.rate = rates[r.nextInt (4)];
@@ -78,6 +78,14 @@ Sequence makeSequence (int seed)
         changeOne (r, s);
     s.enabled = s.inUse = true;
     q.first = s;
+    return q;
+}
+
+Sequence makeSequence (int seed)
+{
+    juce::Random r (seed);
+    Sequence q = startSequence (r);
+    Setting s = q.first;
 
     int at = (int) (0.3 * q.rate);
     const int numChanges = 4 + r.nextInt (6);
@@ -149,16 +157,8 @@ struct Drag
 Sequence makeTimedSequence (int seed)
 {
     juce::Random r (seed);
-    Sequence q;
-    const double rates[] = { 44100.0, 48000.0, 96000.0, 192000.0 };
-    q.rate = rates[r.nextInt (4)];
-
-    Setting s;
-    s.type = types[r.nextInt (5)];
-    for (int i = 0; i < 4; ++i)
-        changeOne (r, s);
-    s.enabled = s.inUse = true;
-    q.first = s;
+    Sequence q = startSequence (r);
+    Setting s = q.first;
 
     struct Timed
     {
