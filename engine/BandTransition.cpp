@@ -69,39 +69,24 @@ int BandTransition::maxGlideSamples() const noexcept
     return std::max (1, (int) std::lround (maxGlideSeconds * running.getFilter().sampleRate));
 }
 
-BandSetup BandTransition::standing() const noexcept
-{
-    return gliding ? BandSetup::between (glideFrom, current, (double) glideDone / glideLength) : current;
-}
-
 bool BandTransition::isCrossfading() const noexcept
 {
     return std::any_of (fading.begin(), fading.end(), [] (const FadingVoice& v) { return v.isActive(); });
 }
 
-int BandTransition::takeIntervals (const BandSetup& from, const BandSetup& to, Durations& durations) noexcept
+std::array<int, BandGlide::numParameters> BandTransition::takeIntervals (const BandGlide::Moved& moved) noexcept
 {
-    const bool moved[numMoving] = { from.frequency != to.frequency, from.q != to.q, from.gainDb != to.gainDb,
-                                    from.thresholdDb != to.thresholdDb, from.ratio != to.ratio };
     const int longest = maxGlideSamples();
-    const double fs = running.getFilter().sampleRate;
-    int interval = 0;
-    for (int p = 0; p < numMoving; ++p)
+    std::array<int, BandGlide::numParameters> intervals {};
+    for (size_t p = 0; p < intervals.size(); ++p)
     {
-        auto& since = samplesSinceChange[(size_t) p];
-        const int taken = std::clamp (since, 1, longest);
-        if (p == frequencyMoving)
-            durations.frequencySeconds = taken / fs;
-        else if (p == qMoving)
-            durations.qSeconds = taken / fs;
-
         if (moved[p])
         {
-            interval = std::max (interval, taken);
-            since = 0;
+            intervals[p] = std::clamp (samplesSinceChange[p], 1, longest);
+            samplesSinceChange[p] = 0;
         }
     }
-    return interval;
+    return intervals;
 }
 
 bool BandTransition::change (const BandSetup& wanted) noexcept
@@ -112,11 +97,21 @@ bool BandTransition::change (const BandSetup& wanted) noexcept
 
     // The time since a parameter's value before this one is how long it took for the move; a
     // glide over it arrives as the next value of a steady sweep does.
-    Durations durations {};
+    const auto moved = BandGlide::moved (current, wanted);
     const auto previous = samplesSinceChange;
-    const int interval = takeIntervals (current, wanted, durations);
+    const auto intervals = takeIntervals (moved);
+    const double fs = running.getFilter().sampleRate;
+
+    // Only the parameters that moved are judged, each from where it stands: one that did not move
+    // is on its way to a value it was judged for when that came, and goes on there in its time.
     const auto here = standing();
-    const auto c = classify (here, wanted, running.getFilter().sampleRate, durations);
+    auto judged = current;
+    for (int p = 0; p < BandGlide::numParameters; ++p)
+        if (moved[(size_t) p])
+            BandGlide::set (judged, (BandGlide::Parameter) p, BandGlide::get (here, (BandGlide::Parameter) p));
+
+    const Durations durations { intervals[BandGlide::frequency] / fs, intervals[BandGlide::q] / fs };
+    const auto c = classify (judged, wanted, fs, durations);
 
     if (c.crossfade)
     {
@@ -145,27 +140,31 @@ bool BandTransition::change (const BandSetup& wanted) noexcept
         if (wanted.mode() == BandSetup::Mode::dynamic && ! wanted.expand && detectorFromRest)
         {
             const double bandwidth = EQBandFilter::bandPassBandwidth (wanted.frequency, wanted.q);
-            const int rise = (int) std::min ((double) maxGlideSamples(), 0.5 * running.getFilter().sampleRate / std::max (bandwidth, 1.0));
+            const int rise = (int) std::min ((double) maxGlideSamples(), 0.5 * fs / std::max (bandwidth, 1.0));
             for (auto& v : fading)
                 if (v.isActive())
                     v.holdFor (rise);
         }
-        gliding = false;
-    }
-    else if (c.glide || gliding)
-    {
-        // A change too small to glide on its own (or of a parameter that is not heard) leaves a
-        // running glide to finish in its time, towards the new setup.
-        const int length = c.glide ? std::max (interval, 1) : std::max (glideLength - glideDone, 1);
-        glideFrom = here;
-        glideLength = length;
-        glideDone = 0;
-        gliding = true;
-        running.retune (wanted, false);
+        glide.settle (wanted);
     }
     else
     {
-        running.retune (wanted, true);
+        // A move that glides does so over its own parameter's time. One too small to glide on its
+        // own (or of a parameter that is not heard) lets that parameter's running glide finish in
+        // its time, towards the new value, and is taken at once when none runs.
+        std::array<int, BandGlide::numParameters> lengths {};
+        for (int p = 0; p < BandGlide::numParameters; ++p)
+        {
+            const auto i = (size_t) p;
+            if (! moved[i])
+                lengths[i] = BandGlide::keep;
+            else if (c.glide)
+                lengths[i] = intervals[i];
+            else
+                lengths[i] = glide.samplesLeft ((BandGlide::Parameter) p);
+        }
+        glide.aim (wanted, lengths);
+        running.retune (wanted, ! glide.isRunning());
     }
 
     current = wanted;
@@ -176,9 +175,10 @@ void BandTransition::settle (const BandSetup& setup) noexcept
 {
     running.startFromRest (setup, true);
     current = setup;
+    glide.settle (setup);
     for (auto& v : fading)
         v.clear();
-    gliding = waiting = false;
+    waiting = false;
     samplesSinceChange.fill (maxGlideSamples());
 }
 
@@ -186,12 +186,11 @@ void BandTransition::runSounding (float* left, float* right, int numSamples, con
                                   orvane::LevelMeter* meter) noexcept
 {
     int done = 0;
-    if (gliding)
+    if (glide.isRunning())
     {
-        done = std::min (numSamples, glideLength - glideDone);
-        running.glide (glideFrom, current, glideDone, glideLength, left, right, done, scratch, meter);
-        glideDone += done;
-        gliding = glideDone < glideLength;
+        done = std::min (numSamples, glide.samplesLeft());
+        running.glide (glide, left, right, done, scratch, meter);
+        glide.advance (done);
     }
 
     if (done < numSamples)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BandGlide.h"
 #include "BandSetup.h"
 #include "BandVoice.h"
 #include "FadingVoice.h"
@@ -18,6 +19,9 @@
       BandVoice::glideStep samples. Values that arrive every 16 ms are followed one interval
       behind, without steps, whatever the block size. Gains always glide, and so do a
       compressing band's threshold and ratio; an expanding band's glide while they move little.
+    - Each parameter glides on its own time (BandGlide). A parameter that did not move keeps its
+      glide and is not judged again: a frequency dragged by hand while a lane plays the gain at
+      every block glides as it does alone.
     - Anything else crossfades over 60 ms: the band as it plays goes on at its tuning as a
       FadingVoice and fades out, while the band starts again from rest at the new setup and fades
       in, with gains that sum to one (they hear the same input). A recursive filter's state
@@ -81,14 +85,14 @@ public:
                   orvane::LevelMeter* meter) noexcept;
 
     bool isCrossfading() const noexcept;
-    bool isGliding() const noexcept { return gliding; }
+    bool isGliding() const noexcept { return glide.isRunning(); }
     /** Whether the band is still on its way to its setup: a glide or a crossfade runs. */
-    bool isSettling() const noexcept { return gliding || isCrossfading(); }
+    bool isSettling() const noexcept { return isGliding() || isCrossfading(); }
     bool isWaiting() const noexcept { return waiting; }
     /** The setup the band is playing or on its way to. */
     const BandSetup& sounding() const noexcept { return current; }
     /** Where the band's glide stands now (the setup itself when it does not glide). */
-    BandSetup standing() const noexcept;
+    BandSetup standing() const noexcept { return glide.at (0); }
 
     /** Moves beyond these crossfade instead of gliding. */
     static constexpr double maxGlideRatio = 2.0;
@@ -114,16 +118,15 @@ private:
     BandVoice running;
     std::array<FadingVoice, maxFadingVoices> fading;
 
-    BandSetup current, glideFrom;
-    bool gliding = false, waiting = false;
-    int glideLength = 1, glideDone = 0;
+    BandSetup current;
+    BandGlide glide;
+    bool waiting = false;
 
     /** Samples since each of the gliding parameters last changed, at most maxGlideSamples(): a move
         is judged against its own parameter's time, so that automation of another parameter in
         between does not make it look fast. */
-    enum Moving { frequencyMoving, qMoving, gainMoving, thresholdMoving, ratioMoving, numMoving };
-    std::array<int, numMoving> samplesSinceChange {};
-    /** Takes the time since each parameter that differs between the setups last changed, and
-        starts counting it anew; returns the longest of those times (0 if none moved). */
-    int takeIntervals (const BandSetup& from, const BandSetup& to, Durations& durations) noexcept;
+    std::array<int, BandGlide::numParameters> samplesSinceChange {};
+    /** Takes the time since each parameter that moved last changed (0 for the others), and
+        starts counting it anew. */
+    std::array<int, BandGlide::numParameters> takeIntervals (const BandGlide::Moved& moved) noexcept;
 };

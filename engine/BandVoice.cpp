@@ -141,15 +141,14 @@ void BandVoice::runDynamic (const BandSetup& setup, float* left, float* right, i
     filter->processGainSweepBlock (scratch.gainsDb, left, right, numSamples);
 }
 
-void BandVoice::glideDynamic (const BandSetup& from, const BandSetup& to, int done, int glideLength, float* left,
-                              float* right, int numSamples, const Scratch& scratch, orvane::LevelMeter* meter) noexcept
+void BandVoice::glideDynamic (const BandGlide& path, float* left, float* right, int numSamples, const Scratch& scratch,
+                              orvane::LevelMeter* meter) noexcept
 {
     auto& c = *compressor;
     runDetector (left, right, numSamples, scratch, meter);
 
-    const float sign = to.expand ? -1.0f : 1.0f;
-    const double gainStep = ((double) to.gainDb - from.gainDb) / glideLength;
-    glideSteps (from, to, done, glideLength, numSamples, [&] (int start, int length, const BandSetup& at)
+    const float sign = path.destination().expand ? -1.0f : 1.0f;
+    glideSteps (path, numSamples, [&] (int start, int length, const BandSetup& at)
     {
         // The threshold and ratio move with the filter: the gain computer runs each piece at the
         // curve of where the glide stands.
@@ -162,8 +161,7 @@ void BandVoice::glideDynamic (const BandSetup& from, const BandSetup& to, int do
         // The static gain moves sample by sample; the last stands on the piece's own value.
         for (int k = 0; k < length; ++k)
         {
-            const int into = done + start + k + 1;
-            const float gain = k == length - 1 ? at.gainDb : (float) (from.gainDb + gainStep * into);
+            const float gain = k == length - 1 ? at.gainDb : path.gainAt (start + k + 1);
             gains[k] = gains[k] * sign + gain;
         }
 
@@ -198,20 +196,20 @@ void BandVoice::process (const BandSetup& setup, float* left, float* right, int 
     }
 }
 
-void BandVoice::glide (const BandSetup& from, const BandSetup& to, int done, int glideLength, float* left, float* right,
-                       int numSamples, const Scratch& scratch, orvane::LevelMeter* meter) noexcept
+void BandVoice::glide (const BandGlide& path, float* left, float* right, int numSamples, const Scratch& scratch,
+                       orvane::LevelMeter* meter) noexcept
 {
     if (numSamples <= 0)
         return;
 
     auto& f = *filter;
-    switch (to.mode())
+    switch (path.destination().mode())
     {
         case BandSetup::Mode::off:
             return;
 
         case BandSetup::Mode::cut:
-            glideSteps (from, to, done, glideLength, numSamples, [&] (int start, int length, const BandSetup&)
+            glideSteps (path, numSamples, [&] (int start, int length, const BandSetup&)
             {
                 f.updateCoefficients();
                 for (int k = start; k < start + length; ++k)
@@ -221,7 +219,7 @@ void BandVoice::glide (const BandSetup& from, const BandSetup& to, int done, int
 
         case BandSetup::Mode::staticGain:
             runDetector (left, right, numSamples, scratch, meter);
-            glideSteps (from, to, done, glideLength, numSamples, [&] (int start, int length, const BandSetup&)
+            glideSteps (path, numSamples, [&] (int start, int length, const BandSetup&)
             {
                 f.updateCoefficients();
                 f.processBiquadBlock (left + start, right + start, length);
@@ -229,7 +227,7 @@ void BandVoice::glide (const BandSetup& from, const BandSetup& to, int done, int
             return;
 
         case BandSetup::Mode::dynamic:
-            glideDynamic (from, to, done, glideLength, left, right, numSamples, scratch, meter);
+            glideDynamic (path, left, right, numSamples, scratch, meter);
             return;
     }
 }

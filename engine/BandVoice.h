@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BandGlide.h"
 #include "BandSetup.h"
 #include "Compressor.h"
 #include "EQBandFilter.h"
@@ -42,12 +43,12 @@ public:
     void process (const BandSetup& setup, float* left, float* right, int numSamples, const Scratch& scratch,
                   orvane::LevelMeter* meter) noexcept;
 
-    /** Runs numSamples in place while a glide from `from` to `to` of glideLength samples, done
-        samples of which have passed, moves the filter's frequency, Q and gain and the compressor's
-        threshold and ratio: they are set every glideStep samples where the glide stands at the end
-        of the step, and stand at `to` exactly once done reaches glideLength. */
-    void glide (const BandSetup& from, const BandSetup& to, int done, int glideLength, float* left, float* right,
-                int numSamples, const Scratch& scratch, orvane::LevelMeter* meter) noexcept;
+    /** Runs numSamples in place while `path` moves the filter's frequency, Q and gain and the
+        compressor's threshold and ratio: they are set every glideStep samples where the glide
+        stands at the end of the step (or at a parameter's arrival), and stand on the setup aimed
+        at exactly once every parameter has arrived. Does not advance the path. */
+    void glide (const BandGlide& path, float* left, float* right, int numSamples, const Scratch& scratch,
+                orvane::LevelMeter* meter) noexcept;
 
     static void replaceNonFinite (float* data, int numSamples) noexcept;
 
@@ -74,8 +75,8 @@ private:
     void runStatic (float* left, float* right, int numSamples, const Scratch&, orvane::LevelMeter*) noexcept;
     void runDynamic (const BandSetup& setup, float* left, float* right, int numSamples, const Scratch&,
                      orvane::LevelMeter*) noexcept;
-    void glideDynamic (const BandSetup& from, const BandSetup& to, int done, int glideLength, float* left, float* right,
-                       int numSamples, const Scratch&, orvane::LevelMeter*) noexcept;
+    void glideDynamic (const BandGlide& path, float* left, float* right, int numSamples, const Scratch&,
+                       orvane::LevelMeter*) noexcept;
     /** Gives the detector setup's band; returns whether it moved. */
     bool moveDetector (const BandSetup& setup) noexcept;
     /** The compressor at setup's threshold and ratio. */
@@ -85,15 +86,12 @@ private:
         `at` where the glide stands at the end of the piece; the filter's frequency, Q and gain are
         set there before each piece. */
     template <typename Step>
-    void glideSteps (const BandSetup& from, const BandSetup& to, int done, int glideLength, int numSamples, Step&& step) noexcept
+    void glideSteps (const BandGlide& path, int numSamples, Step&& step) noexcept
     {
         for (int start = 0; start < numSamples;)
         {
-            // Pieces are counted from the glide's start, so that a glide split across blocks takes
-            // the same steps as one in a single block.
-            const int into = done + start;
-            const int length = std::min ({ glideStep - into % glideStep, numSamples - start, std::max (glideLength - into, 1) });
-            const auto at = BandSetup::between (from, to, (double) (into + length) / glideLength);
+            const int length = path.pieceLength (start, numSamples - start, glideStep);
+            const auto at = path.at (start + length);
             filter->frequency = at.frequency;
             filter->q = at.q;
             filter->gainDb = at.gainDb;

@@ -182,6 +182,29 @@ struct Output
     std::vector<float> left, right;
 };
 
+/** A band parameter that automation moves, and where it stands on the axis a sweep moves along. */
+enum class Parameter { frequency, q, gain, threshold, ratio };
+
+/** Frequency and Q move on a logarithmic axis, as a handle or a host's automation lane does. */
+inline bool logarithmic (Parameter p) { return p == Parameter::frequency || p == Parameter::q; }
+
+inline double position (Parameter p, double value) { return logarithmic (p) ? std::log2 (value) : value; }
+
+/** s with parameter p at position x, within the parameter's range. */
+inline Setting withPosition (Setting s, Parameter p, double x)
+{
+    const double v = logarithmic (p) ? std::exp2 (x) : x;
+    switch (p)
+    {
+        case Parameter::frequency: s.frequency = std::clamp (v, 20.0, 20000.0); break;
+        case Parameter::q: s.q = std::clamp (v, 0.2, 20.0); break;
+        case Parameter::gain: s.gainDb = std::clamp (v, -18.0, 18.0); break;
+        case Parameter::threshold: s.thresholdDb = std::clamp (v, -60.0, -0.1); break;
+        case Parameter::ratio: s.ratio = std::clamp (v, 1.0, 8.0); break;
+    }
+    return s;
+}
+
 /** The whole input through a player that holds s still, in blocks of blockSize. */
 inline Output held (double rate, const Setting& s, const Noise& noise, int blockSize = 512)
 {
@@ -190,6 +213,17 @@ inline Output held (double rate, const Setting& s, const Noise& noise, int block
     for (int start = 0; start < noise.size(); start += blockSize)
         player.play (noise.left, noise.right, out.left, out.right, start, std::min (blockSize, noise.size() - start));
     return out;
+}
+
+/** The loudest difference of `out` from `reference`, in dB of the reference's level, over windows
+    of `window` samples from sample `from` to `to`. */
+inline double worstDifferenceDb (const Output& out, const Output& reference, int from, int to, int window)
+{
+    double worst = -HUGE_VAL;
+    for (int start = from; start + window <= to; start += window)
+        worst = std::max (worst, decibels (out.rmsOfDifference (reference, start, start + window)
+                                           / std::max (reference.rms (start, start + window), 1.0e-9)));
+    return worst;
 }
 
 /** Milliseconds from sample `from` until `out` stays within -40 dB of `target`: the end of the last

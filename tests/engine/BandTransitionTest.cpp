@@ -264,6 +264,38 @@ TEST (BandTransitionTiming, AMoveGlidesOverTheTimeSinceTheValueBefore)
     }
 }
 
+TEST (BandTransitionTiming, AParameterThatDidNotMoveKeepsItsGlideWhileAnotherMoves)
+{
+    // A frequency value 16 ms after the one before (768 samples in blocks of 32), and a gain value
+    // at every block meanwhile: the frequency glides on over its own 768 samples, judged once.
+    Band band (peak (1000.0, 12.0f, 4.0));
+    band.run (100, 32);
+    double hz = 1000.0 * std::pow (2.0, 0.05);
+    ASSERT_TRUE (band.transition.change (peak (hz, 12.0f, 4.0)));
+    band.run (24, 32);
+
+    const double before = band.transition.standing().frequency;
+    hz *= std::pow (2.0, 0.05);
+    float gainDb = 12.0f;
+    ASSERT_TRUE (band.transition.change (peak (hz, gainDb, 4.0)));
+    for (int block = 1; block <= 24; ++block)
+    {
+        band.run (1, 32);
+        if (block == 12)
+        {
+            EXPECT_NEAR (std::log2 (band.transition.standing().frequency / before), 0.5 * std::log2 (hz / before), 0.01);
+        }
+        gainDb += 0.1f;
+        ASSERT_TRUE (band.transition.change (peak (hz, gainDb, 4.0)));
+        EXPECT_FALSE (band.transition.isCrossfading()) << "after block " << block;
+    }
+
+    EXPECT_EQ (band.transition.standing().frequency, hz);
+    band.run (1, 32);
+    EXPECT_FALSE (band.transition.isGliding());
+    EXPECT_EQ (band.filter.gainDb, gainDb);
+}
+
 struct SwitchCase
 {
     const char* name;

@@ -157,12 +157,12 @@ TEST (EngineConcurrency, AutomationFromTwoThreadsWhileAudioRuns)
         EXPECT_EQ (ran.audioFilters[b].type, expected.audioFilters[b].type);
         EXPECT_EQ (ran.audioFilters[b].frequency, expected.audioFilters[b].frequency);
         EXPECT_EQ (ran.audioFilters[b].q, expected.audioFilters[b].q);
-        EXPECT_EQ (ran.compressors[b].ratio, expected.compressors[b].ratio);
         EXPECT_EQ (ran.bandDynamicNow[b].load(), expected.bandDynamicNow[b].load());
         // A cut has no gain or threshold (a write of either racing a change to a cut may leave one
         // behind, unused until the band returns from the cut and takes both from its parameters),
-        // the other types have no sections; the compressor takes its threshold when its band runs
-        // dynamic.
+        // the other types have no sections. The compressor plays only where its band runs dynamic:
+        // a static band's glide leaves it as it was, and a band that turns dynamic starts it from
+        // its setup.
         if (EQBandFilter::isCutType (expected.audioFilters[b].type))
         {
             EXPECT_EQ (ran.audioFilters[b].order, expected.audioFilters[b].order);
@@ -175,6 +175,7 @@ TEST (EngineConcurrency, AutomationFromTwoThreadsWhileAudioRuns)
         if (expected.bandDynamicNow[b].load())
         {
             EXPECT_EQ (ran.compressors[b].thresholdDb, expected.compressors[b].thresholdDb);
+            EXPECT_EQ (ran.compressors[b].ratio, expected.compressors[b].ratio);
         }
     }
 }

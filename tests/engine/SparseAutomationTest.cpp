@@ -23,8 +23,6 @@ constexpr double editorTick = 0.016;
 constexpr double holdBefore = 0.25;
 constexpr double windowSeconds = 0.05;
 
-enum class Parameter { frequency, q, gain, threshold, ratio };
-
 struct SweepCase
 {
     const char* name;
@@ -38,25 +36,6 @@ struct SweepCase
 };
 
 std::ostream& operator<< (std::ostream& os, const SweepCase& c) { return os << c.name; }
-
-/** Frequency and Q move on a logarithmic axis, as a handle or a host's automation lane does. */
-bool logarithmic (Parameter p) { return p == Parameter::frequency || p == Parameter::q; }
-
-double position (Parameter p, double value) { return logarithmic (p) ? std::log2 (value) : value; }
-
-Setting withPosition (Setting s, Parameter p, double x)
-{
-    const double v = logarithmic (p) ? std::exp2 (x) : x;
-    switch (p)
-    {
-        case Parameter::frequency: s.frequency = std::clamp (v, 20.0, 20000.0); break;
-        case Parameter::q: s.q = std::clamp (v, 0.2, 20.0); break;
-        case Parameter::gain: s.gainDb = std::clamp (v, -18.0, 18.0); break;
-        case Parameter::threshold: s.thresholdDb = std::clamp (v, -60.0, -0.1); break;
-        case Parameter::ratio: s.ratio = std::clamp (v, 1.0, 8.0); break;
-    }
-    return s;
-}
 
 /** The spacing of the settings held still for comparison. */
 double gridStep (Parameter p)
@@ -324,12 +303,8 @@ TEST_P (SparseSweepSmoothness, SoundsAsTheSweepSentAtEveryBlockOneIntervalLater)
     // From when both have left the first value's glide (after a pause it takes up to 60 ms) and
     // the filters' different past has died away, until the last value on the timer that falls
     // inside the move: the last one goes to where the move stops, over a shorter way.
-    double worstDb = -HUGE_VAL;
-    const int window = samples (0.01);
     const int lastTick = start + samples (std::floor (path.seconds / c.interval) * c.interval);
-    for (int from = start + samples (0.15); from + window <= lastTick; from += window)
-        worstDb = std::max (worstDb, decibels (sparseOut.rmsOfDifference (smoothOut, from, from + window)
-                                               / std::max (smoothOut.rms (from, from + window), 1.0e-9)));
+    const double worstDb = worstDifferenceDb (sparseOut, smoothOut, start + samples (0.15), lastTick, samples (0.01));
 
     record ("difference_dB", worstDb, 1);
     EXPECT_LT (worstDb, -40.0) << "the band did not retrace the parameter's path between its values";
