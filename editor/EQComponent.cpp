@@ -15,6 +15,7 @@ EQComponent::EQComponent()
 
     logoButton.setButtonText ({});
     logoButton.setColour (juce::TextButton::buttonColourId, juce::Colour (0x00000000));
+    logoButton.setWantsKeyboardFocus (false); // clicks on Return, as the framework's buttons would
 
     const auto logo = juce::ImageCache::getFromMemory (OrvaneBinaryData::logo_png, OrvaneBinaryData::logo_pngSize);
     // A copy of its own: the schemes recolour it in place, and the cache's image is shared.

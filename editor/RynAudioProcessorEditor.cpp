@@ -1,5 +1,6 @@
 #include "RynAudioProcessorEditor.h"
 
+#include "EditorFocusTraverser.h"
 #include "SafeXmlReader.h"
 
 #include <cmath>
@@ -13,6 +14,11 @@ RynAudioProcessorEditor::RynAudioProcessorEditor (RynAudioProcessor& ownerOfEdit
 {
     setOpaque (true);
     setLookAndFeel (ownerOfEditor.pluginState.lookAndFeel.get());
+    // A window gaining the focus looks for its first part that takes keys; as a container the
+    // editor keeps its parts out of that search. The editor takes none itself: a host restores the
+    // focus to what last held it when its window is focused again, which would take it from a
+    // field just clicked.
+    setFocusContainerType (juce::Component::FocusContainerType::keyboardFocusContainer);
 }
 
 RynAudioProcessorEditor::~RynAudioProcessorEditor()
@@ -178,6 +184,11 @@ void RynAudioProcessorEditor::mouseDoubleClick (const juce::MouseEvent& event)
 
     applyBoundsToComponent (*this, { 0, 0, width, height });
     resizeEnd();
+}
+
+std::unique_ptr<juce::ComponentTraverser> RynAudioProcessorEditor::createKeyboardFocusTraverser()
+{
+    return std::make_unique<EditorFocusTraverser>();
 }
 
 void RynAudioProcessorEditor::resized()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ClickedFocusKeeper.h"
 #include "RynAudioProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -13,7 +14,12 @@ namespace orvane
     scale transform, so that resizing changes nothing but the scale factor. The editor is the
     constrainer of its own corner resizer (JUCE's resizable-editor support stays unused: the host
     only follows the editor's bounds), and it remembers its size in the processor and in
-    "GUISize.txt" of the product folder. */
+    "GUISize.txt" of the product folder.
+
+    Only the text fields take the keyboard focus, when clicked or reached with Tab: the editor is
+    a focus container that hands the focus to none of its parts by default, so the keys a user
+    did not aim at the editor pass on to the host, and a field clicked keeps the focus when the
+    host's window gives it up. */
 class RynAudioProcessorEditor : public juce::AudioProcessorEditor,
                                 public juce::ComponentBoundsConstrainer
 {
@@ -23,6 +29,7 @@ public:
 
     void mouseDoubleClick (const juce::MouseEvent& event) override;
     void resized() override;
+    std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
 
     /** Where the corner resizer and a double-click put the editor: always the editor itself. */
     void applyBoundsToComponent (juce::Component&, juce::Rectangle<int> bounds) override;
@@ -58,6 +65,7 @@ private:
     std::unique_ptr<juce::ResizableCornerComponent> resizer;
     // While the editor sets its size itself (the starting size, the corner): resized only lays out.
     bool settingOwnSize = false;
+    ClickedFocusKeeper focusKeeper { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RynAudioProcessorEditor)
 };

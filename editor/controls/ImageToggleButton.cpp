@@ -11,6 +11,9 @@ ImageToggleButton::ImageToggleButton()
     addListener (this);
     setButtonText ("Off");
     setTriggeredOnMouseDown (true);
+    // A focused button clicks on Return: a switch or the panel's delete button would act on a key
+    // the user meant for something else.
+    setWantsKeyboardFocus (false);
 }
 
 ImageToggleButton::~ImageToggleButton()

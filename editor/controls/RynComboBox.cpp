@@ -12,6 +12,7 @@ std::unique_ptr<juce::TextButton> makeArrowButton (RynComboBox& box, const juce:
     auto button = std::make_unique<juce::TextButton> (text);
     box.addChildComponent (button.get());
     button->setAlwaysOnTop (true);
+    button->setWantsKeyboardFocus (false);
     button->addListener (&box);
     button->addMouseListener (&box, false);
     return button;
@@ -23,6 +24,8 @@ RynComboBox::RynComboBox (bool withArrows)
 {
     addListener (this);
     setRepaintsOnMouseActivity (true);
+    // A focused box opens its list on Return and steps its choice on the arrows.
+    setWantsKeyboardFocus (false);
     hasArrows = withArrows;
 
     if (withArrows)

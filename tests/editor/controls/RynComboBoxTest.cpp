@@ -163,6 +163,10 @@ TEST_F (RynComboBoxTest, OnlyAnOrdinaryClickOpensThePopup)
         ChangeCounter counter;
         box.addListener (&counter);
 
+        // A window manager gives the clicked window the focus; the bare test display does not, and
+        // the box takes none itself. A list whose window lacks the focus closes as soon as another
+        // test process on the display takes it.
+        window.host().toFront (true);
         mouse.click (window.host(), window.centreOf (box), c.mods.getRawFlags());
         const auto centre = window.centreOf (box);
         mouse.drag (window.host(), centre, centre.translated (0, 10), 3, c.mods.getRawFlags());

@@ -1,0 +1,9 @@
+#include "EditorFocusTraverser.h"
+
+namespace orvane
+{
+juce::Component* EditorFocusTraverser::getDefaultComponent (juce::Component*)
+{
+    return nullptr;
+}
+} // namespace orvane
