@@ -15,10 +15,12 @@ RynAudioProcessorEditor::RynAudioProcessorEditor (RynAudioProcessor& ownerOfEdit
     setOpaque (true);
     setLookAndFeel (ownerOfEditor.pluginState.lookAndFeel.get());
     // A window gaining the focus looks for its first part that takes keys; as a container the
-    // editor keeps its parts out of that search. The editor takes none itself: a host restores the
-    // focus to what last held it when its window is focused again, which would take it from a
-    // field just clicked.
+    // editor keeps its parts out of that search. A click on a part that takes no keys leaves the
+    // focus on the editor itself, which uses no key: had it passed the focus on to the window
+    // around it, a button of the Standalone's window (its "Settings...") took Return and space.
+    // A field clicked while the host's window regains the focus keeps it (ClickedFocusKeeper).
     setFocusContainerType (juce::Component::FocusContainerType::keyboardFocusContainer);
+    setWantsKeyboardFocus (true);
 }
 
 RynAudioProcessorEditor::~RynAudioProcessorEditor()

@@ -161,6 +161,59 @@ INSTANTIATE_TEST_SUITE_P (LastClicked, KeysWithNothingAimed,
                                              AimCase { Aim::bypassSwitch, "TheBypassSwitch" }),
                           [] (const ::testing::TestParamInfo<AimCase>& aimed) { return std::string (aimed.param.name); });
 
+/** The editor as the Standalone application holds it: in a window with buttons of its own above it
+    (the notice of muted input, with its "Settings..." button). */
+class EditorInAWindow : public EditorFixture
+{
+protected:
+    void SetUp() override
+    {
+        EditorFixture::SetUp();
+        auto& e = openEditor();
+        settings.onClick = [this] { ++settingsClicks; };
+        window.addAndMakeVisible (settings);
+        settings.setBounds (0, 0, 120, 24);
+        window.addAndMakeVisible (e);
+        e.setTopLeftPosition (0, 30);
+        window.setSize (e.getWidth(), e.getHeight() + 30);
+        window.setTopLeftPosition (40, 40);
+        ASSERT_TRUE (showAndWaitForFirstPaint (window, 0, [this] { return panel().display.getPictureDrawCount(); }, "the window"));
+        pumpAndSettle (processor->pluginState);
+    }
+
+    void TearDown() override
+    {
+        window.removeFromDesktop();
+        window.removeAllChildren();
+        EditorFixture::TearDown();
+    }
+
+    juce::Component window;
+    juce::TextButton settings { "Settings..." };
+    int settingsClicks = 0;
+};
+
+TEST_F (EditorInAWindow, KeysAfterAClickInTheEditorReachNoneOfTheWindowsOwnButtons)
+{
+    auto& display = panel().display;
+    mouse.doubleClick (display, { 500.0f, 200.0f });
+    pumpAndSettle (processor->pluginState);
+    ASSERT_TRUE (processor->multiEQ.bandInUse[0].load());
+    mouse.click (display, display.bands[0]->handle.getCentre());
+    pumpAndSettle (processor->pluginState);
+    ASSERT_TRUE (display.bands[0]->panel.isVisible());
+
+    for (const auto& key : { juce::KeyPress (juce::KeyPress::returnKey), juce::KeyPress (juce::KeyPress::spaceKey, juce::ModifierKeys(), ' ') })
+    {
+        SCOPED_TRACE (key.getTextDescription());
+        EXPECT_FALSE (strikeKey (window, key));
+        pumpAndSettle (processor->pluginState);
+    }
+    EXPECT_EQ (settingsClicks, 0) << "a key the user struck in the editor clicked a button beside it";
+    EXPECT_FALSE (settings.hasKeyboardFocus (false));
+    EXPECT_TRUE (processor->multiEQ.bandInUse[0].load());
+}
+
 /** Replaces the text of the field that has the focus, key by key, and enters it with Return. */
 void EditorKeys::enter (const juce::String& text)
 {
