@@ -29,7 +29,7 @@ void ClickedFocusKeeper::handleAsyncUpdate()
 {
     auto* focused = juce::Component::getCurrentlyFocusedComponent();
     if (clicked != nullptr && clicked->isShowing() && ! clicked->hasKeyboardFocus (true)
-        && focused != nullptr && container.isParentOf (focused))
+        && focused != nullptr && (focused == &container || container.isParentOf (focused)))
         clicked->grabKeyboardFocus();
     clicked = nullptr;
 }

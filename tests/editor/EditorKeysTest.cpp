@@ -255,6 +255,19 @@ TEST_F (EditorKeys, AFieldTheUserAimedAtTakesTypingAndReturn)
           },
           &p.frequencyField, "2500",
           [&] { return engine.getBandSettings (0).frequency.load(); }, 2500.0, "2500.00" },
+        // The same after a click on a part that takes no keys, which left the focus on the editor
+        // itself: the window's focus-in hands it back to the editor.
+        { "clicked while the host held the window's focus, after a click beside the fields",
+          [&] {
+              clickOn (display(), empty);
+              clickOn (display(), display().bands[0]->handle.getCentre());
+              peer.handleFocusLoss();
+              mouse.click (p.gainField, PeerMouse::centreOf (p.gainField));
+              peer.handleFocusGain();
+              pumpAndSettle (processor->pluginState);
+          },
+          &p.gainField, "-3",
+          [&] { return (double) engine.bandGain[0].load(); }, -3.0, "-3.00" },
         { "reached with Tab from a clicked field",
           [&] { clickOn (p.frequencyField); strikeKey (*editor, juce::KeyPress (juce::KeyPress::tabKey)); }, &p.thresholdField, "-12",
           [&] { return (double) engine.bandThreshold[0].load(); }, -12.0, "-12.00" },
@@ -271,7 +284,7 @@ TEST_F (EditorKeys, AFieldTheUserAimedAtTakesTypingAndReturn)
         EXPECT_TRUE (engine.bandInUse[0].load());
     }
     const auto& gain = *processor->pluginState.findParameter (engine.bandParameterIDs[0]->gainID);
-    EXPECT_NEAR (gain.getDenormalisedValue(), (18.0f - 7.5f) / 36.0f, 1.0e-4f); // the parameter followed
+    EXPECT_NEAR (gain.getDenormalisedValue(), (18.0f - 3.0f) / 36.0f, 1.0e-4f); // the parameter followed the last value
 }
 } // namespace
 } // namespace orvane::test
