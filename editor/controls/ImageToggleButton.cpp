@@ -34,7 +34,7 @@ void ImageToggleButton::mouseDown (const juce::MouseEvent& e)
 
     if (pressRefused)
     {
-        // Taking the keyboard focus on this press has already shown the button held.
+        // The button may already show itself held for this press: a refused one shows it as it was.
         setState (juce::Button::buttonNormal);
         return;
     }
