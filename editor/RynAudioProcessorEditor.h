@@ -17,9 +17,9 @@ namespace orvane
     "GUISize.txt" of the product folder.
 
     Only the text fields take the keyboard focus, when clicked or reached with Tab: the editor is
-    a focus container that hands the focus to none of its parts by default, so the keys a user
-    did not aim at the editor pass on to the host, and a field clicked keeps the focus when the
-    host's window gives it up. */
+    a focus container that hands the focus to none of its parts by default and holds it itself
+    otherwise, using no key, so the keys a user did not aim at a field pass on to the host; a
+    field clicked keeps the focus when the host's window gives it back. */
 class RynAudioProcessorEditor : public juce::AudioProcessorEditor,
                                 public juce::ComponentBoundsConstrainer
 {

@@ -88,28 +88,28 @@ double BandGlide::positionOf (Parameter p, int ahead) const noexcept
     return (double) (done[i] + ahead) / length[i];
 }
 
+double BandGlide::valueOf (Parameter p, int ahead) const noexcept
+{
+    const double b = get (target, p);
+    const double position = positionOf (p, ahead);
+    if (position >= 1.0)
+        return b; // on its value exactly, not a product of rounding
+
+    const double a = get (from, p);
+    return logarithmic (p) ? a * std::pow (b / a, position) : a + (b - a) * position;
+}
+
 BandSetup BandGlide::at (int ahead) const noexcept
 {
     BandSetup s = target;
     for (int p = 0; p < numParameters; ++p)
-    {
-        const auto parameter = (Parameter) p;
-        const double position = positionOf (parameter, ahead);
-        if (position >= 1.0)
-            continue; // on its value exactly, not a product of rounding
-
-        const double a = get (from, parameter), b = get (target, parameter);
-        set (s, parameter, logarithmic (parameter) ? a * std::pow (b / a, position) : a + (b - a) * position);
-    }
+        set (s, (Parameter) p, valueOf ((Parameter) p, ahead));
     return s;
 }
 
 float BandGlide::gainAt (int ahead) const noexcept
 {
-    const double position = positionOf (gain, ahead);
-    if (position >= 1.0)
-        return target.gainDb;
-    return (float) (from.gainDb + ((double) target.gainDb - from.gainDb) * position);
+    return (float) valueOf (gain, ahead);
 }
 
 int BandGlide::samplesLeft() const noexcept

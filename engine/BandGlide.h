@@ -56,6 +56,7 @@ public:
 
 private:
     double positionOf (Parameter p, int ahead) const noexcept;
+    double valueOf (Parameter p, int ahead) const noexcept;
 
     BandSetup from, target;
     std::array<int, numParameters> length {}, done {};

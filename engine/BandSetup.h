@@ -2,8 +2,6 @@
 
 #include "EQBandFilter.h"
 
-#include <cmath>
-
 /** Everything that decides how one band sounds, as one value: what the parameters ask for, or what
     a band runs with now. Plain data, read on the audio thread from the band's settings. */
 struct BandSetup

@@ -251,6 +251,50 @@ struct ValueTiming
     double between (double blockSeconds) const { return std::max (intervalSeconds, blockSeconds); }
 };
 
+/** A dragged handle in the editor sends a value about every 16 ms. */
+constexpr double editorTick = 0.016;
+/** A ValueTiming interval: a value at every block. */
+constexpr double everyBlock = 0.0;
+
+/** Which blocks carry a value of a parameter that moves for `seconds`, and the time into the move
+    each value stands for: every block, or on a timer the latest tick the block is at or after,
+    once. The last value stands for the move's end. */
+class ValueClock
+{
+public:
+    ValueClock (ValueTiming valueTiming, double moveSeconds) : timing (valueTiming), seconds (moveSeconds) {}
+
+    /** Whether the block that starts t seconds into the move carries a value, and the time into
+        the move it stands for. */
+    bool valueAt (double t, double& valueTime)
+    {
+        if (t < 0.0 || ended)
+            return false;
+
+        valueTime = t;
+        if (! timing.everyBlock())
+        {
+            const auto tick = (long) std::floor (t / timing.intervalSeconds + 1e-9);
+            if (tick < nextTick)
+                return false;
+            valueTime = (double) tick * timing.intervalSeconds;
+            nextTick = tick + 1;
+        }
+        ended = valueTime >= seconds - 1e-12;
+        valueTime = std::min (valueTime, seconds);
+        return true;
+    }
+
+    /** Whether the value of the move's end has come. */
+    bool hasEnded() const { return ended; }
+
+private:
+    ValueTiming timing;
+    double seconds;
+    long nextTick = 0;
+    bool ended = false;
+};
+
 /** Plays the whole input in blocks of blockSize while a parameter moves for `seconds` from
     startSample on and then holds: settingAt (t) is the band's setting t seconds into the move. On a
     timer, a block carries the value of the latest tick it is at or after. Returns the first sample
@@ -260,27 +304,15 @@ int playMoving (Player& player, const Noise& noise, Output& out, double rate, in
                 int startSample, double seconds, SettingAt&& settingAt, int* crossfadingBlocks = nullptr)
 {
     int stop = -1;
-    long nextTick = 0;
+    ValueClock clock (timing, seconds);
     for (int first = 0; first < noise.size(); first += blockSize)
     {
-        const double t = (double) (first - startSample) / rate;
-        if (t >= 0.0 && stop < 0)
+        double valueTime = 0.0;
+        if (clock.valueAt ((double) (first - startSample) / rate, valueTime))
         {
-            double valueTime = t;
-            bool send = true;
-            if (! timing.everyBlock())
-            {
-                const auto tick = (long) std::floor (t / timing.intervalSeconds + 1e-9);
-                send = tick >= nextTick;
-                valueTime = (double) tick * timing.intervalSeconds;
-                nextTick = tick + 1;
-            }
-            if (send)
-            {
-                player.apply (settingAt (std::min (valueTime, seconds)), Move::automated);
-                if (valueTime >= seconds - 1e-12)
-                    stop = first;
-            }
+            player.apply (settingAt (valueTime), Move::automated);
+            if (clock.hasEnded())
+                stop = first;
         }
         player.play (noise.left, noise.right, out.left, out.right, first, std::min (blockSize, noise.size() - first));
         if (crossfadingBlocks != nullptr && first >= startSample && player.crossfading())

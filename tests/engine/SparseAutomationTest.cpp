@@ -19,7 +19,6 @@ using namespace orvane::test::band_player;
 namespace
 {
 constexpr double allowedAboveDb = 1.5;
-constexpr double editorTick = 0.016;
 constexpr double holdBefore = 0.25;
 constexpr double windowSeconds = 0.05;
 
@@ -223,7 +222,6 @@ Setting atThreshold (Setting s, double db)
 }
 
 using P = Parameter;
-constexpr double everyBlock = 0.0;
 
 // The final values lie where the band settles within a few milliseconds (a Q 12 peak at 40 Hz
 // rings for half a second) and below the top octave, where the prewarped tuning moves several

@@ -17,8 +17,6 @@ using namespace orvane::test::band_player;
 
 namespace
 {
-constexpr double editorTick = 0.016;
-constexpr double everyBlock = 0.0;
 constexpr double holdBefore = 0.25;
 constexpr double moveSeconds = 1.0;
 
@@ -38,7 +36,7 @@ struct Lane
 
     /** How far behind its path a band that glides to each value over the time until the next one
         stands, in seconds. */
-    double lag (double blockSeconds) const { return std::max (interval, blockSeconds) + blocksLate * blockSeconds; }
+    double lag (double blockSeconds) const { return ValueTiming { interval }.between (blockSeconds) + blocksLate * blockSeconds; }
 };
 
 struct TwoLaneCase
@@ -55,36 +53,6 @@ std::ostream& operator<< (std::ostream& os, const TwoLaneCase& c) { return os <<
 constexpr double rate = 48000.0;
 const Lane draggedFrequency { Parameter::frequency, 500.0, 8000.0, editorTick };
 
-/** A lane's value for the block starting t seconds into the move, if one comes in that block. */
-struct LaneClock
-{
-    explicit LaneClock (const Lane& l) : lane (l) {}
-
-    bool valueAt (double t, double blockSeconds, double& value)
-    {
-        const double late = t - lane.blocksLate * blockSeconds;
-        if (late < 0.0 || finished)
-            return false;
-
-        double valueTime = late;
-        if (lane.interval > 0.0)
-        {
-            const auto tick = (long) std::floor (late / lane.interval + 1e-9);
-            if (tick < nextTick)
-                return false;
-            valueTime = (double) tick * lane.interval;
-            nextTick = tick + 1;
-        }
-        finished = valueTime >= moveSeconds - 1e-12;
-        value = lane.at (std::min (valueTime, moveSeconds));
-        return true;
-    }
-
-    const Lane& lane;
-    long nextTick = 0;
-    bool finished = false;
-};
-
 /** Plays the input while both lanes move from `start` on. With `delays` the lanes send a value at
     every block instead, the path as it stood that many seconds before. */
 Output play (const TwoLaneCase& c, const Noise& noise, int start, const double* delays = nullptr)
@@ -96,19 +64,17 @@ Output play (const TwoLaneCase& c, const Noise& noise, int start, const double* 
 
     Player player (rate, setting);
     Output out (noise.size());
-    LaneClock clocks[] = { LaneClock (draggedFrequency), LaneClock (c.second) };
+    ValueClock clocks[] = { ValueClock ({ draggedFrequency.interval }, moveSeconds), ValueClock ({ c.second.interval }, moveSeconds) };
     const double blockSeconds = c.blockSize / rate;
     for (int first = 0; first < noise.size(); first += c.blockSize)
     {
         const double t = (double) (first - start) / rate;
         for (int i = 0; i < 2; ++i)
         {
-            double x = 0.0;
-            if (delays != nullptr)
-                x = lanes[i]->at (t - delays[i]);
-            else if (! clocks[i].valueAt (t, blockSeconds, x))
+            double valueTime = t - (delays != nullptr ? delays[i] : 0.0);
+            if (delays == nullptr && ! clocks[i].valueAt (t - lanes[i]->blocksLate * blockSeconds, valueTime))
                 continue;
-            setting = withPosition (setting, lanes[i]->parameter, x);
+            setting = withPosition (setting, lanes[i]->parameter, lanes[i]->at (valueTime));
         }
         player.apply (setting, Move::automated);
         player.play (noise.left, noise.right, out.left, out.right, first, std::min (c.blockSize, noise.size() - first));
